@@ -1,0 +1,22 @@
+#pragma once
+
+// The form files and the saving screen.
+
+#include "screen/pstring.h"
+
+namespace app {
+
+// The recruiter's address, a build setting.
+extern const screen::PString RecruiterAddress;
+
+// Turns InfoWindow into the saving screen, writes every marked form and
+// waits for a key. When a file fails, the other marked forms are still
+// written; then each failure is reported on stderr and the run ends with the
+// I/O error number of the first one.
+void SaveMarkedForms();
+
+// The same writing without the key wait, for a run that a hang-up or a
+// termination request ends.
+void SaveMarkedFormsUnattended();
+
+}  // namespace app

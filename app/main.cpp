@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+  std::puts("vorlaine-appgen");
+  return 0;
+}

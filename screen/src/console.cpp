@@ -1,0 +1,201 @@
+#include "screen/console.h"
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace screen {
+namespace {
+
+Console* gBound = nullptr;
+
+// Each frame has two intervals of constant status: the retrace, then the
+// display period. Numbering them tells whether an edge passed between reads.
+std::int64_t StatusInterval(Nanos t) {
+  return FrameClock::FrameIndex(t) * 2 + (FrameClock::InRetrace(t) ? 0 : 1);
+}
+
+}  // namespace
+
+void BindConsole(Console& console) { gBound = &console; }
+
+Console& BoundConsole() {
+  assert(gBound != nullptr && "no console bound");
+  return *gBound;
+}
+
+void InstallHeapOverflowHandler() {
+  std::set_new_handler([] { BoundConsole().RunTimeError(203); });
+}
+
+Console::Console() { machine_.dac.entries = StandardVgaPalette(); }
+
+Console::~Console() {
+  if (gBound == this) gBound = nullptr;
+}
+
+std::uint8_t* Console::VideoMemory(std::uint16_t segment) {
+  assert(segment == kColourSegment || segment == kMonoSegment);
+  (void)segment;
+  return machine_.video.data();
+}
+
+void Console::SetTextMode(std::uint8_t mode) {
+  Tick();
+  if (mode != 3) return;  // the system uses mode 3 only
+  for (int i = 0; i < kVideoBytes; i += 2) {
+    machine_.video[i] = ' ';
+    machine_.video[i + 1] = 0x07;
+  }
+  machine_.cursor = CursorState{};
+  machine_.dac.entries = StandardVgaPalette();
+}
+
+void Console::PlaceCursor(int column, int row) {
+  Tick();
+  if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
+  machine_.cursor.column = column;
+  machine_.cursor.row = row;
+}
+
+void Console::VideoSetCursorShape(std::uint16_t shape) {
+  Tick();
+  machine_.cursor.shape = shape;
+}
+
+// 3DAh (R): Input Status #1; bit 3 is set while the vertical retrace runs.
+std::uint8_t Console::ReadInputStatus() {
+  Nanos now = ClockNow();
+  std::int64_t interval = StatusInterval(now);
+  if (interval == lastStatusInterval_) {
+    // Polling: nothing can change before the next edge, so sleep until it.
+    now = FrameClock::NextEdge(now);
+    SleepUntil(now, false);
+    interval = StatusInterval(now);
+    if (FrameClock::InRetrace(now) && machine_.statusPortLive) OnRetraceStartSeen();
+  }
+  lastStatusInterval_ = interval;
+  if (!machine_.statusPortLive) return 0xFF;  // no adapter answers: the bus floats
+  return FrameClock::InRetrace(now) ? kStatusRetraceBit : 0;
+}
+
+// 3C9h (R): PEL data; three reads give red, green, blue of the entry at the
+// read index, which then moves on by itself.
+std::uint8_t Console::ReadDacData() {
+  VgaDac& dac = machine_.dac;
+  const Rgb& e = dac.entries[dac.readIndex];
+  std::uint8_t v = dac.readComponent == 0 ? e.red : dac.readComponent == 1 ? e.green : e.blue;
+  if (++dac.readComponent == 3) {
+    dac.readComponent = 0;
+    ++dac.readIndex;
+  }
+  return v;
+}
+
+// 3C9h (W): PEL data; the entry at the write index takes effect after the
+// third write (6 bits each), then the write index moves on.
+void Console::WriteDacData(std::uint8_t value) {
+  VgaDac& dac = machine_.dac;
+  value &= 0x3F;
+  if (dac.writeComponent == 0) dac.pendingWrite.red = value;
+  if (dac.writeComponent == 1) dac.pendingWrite.green = value;
+  if (dac.writeComponent == 2) dac.pendingWrite.blue = value;
+  if (++dac.writeComponent == 3) {
+    dac.writeComponent = 0;
+    dac.entries[dac.writeIndex++] = dac.pendingWrite;
+  }
+}
+
+std::uint8_t Console::InPort(std::uint16_t port) {
+  Tick();
+  switch (port) {
+    case kPortInputStatus:
+      return ReadInputStatus();
+    case kPortDacData:
+      return ReadDacData();
+    default:
+      return 0xFF;
+  }
+}
+
+void Console::OutPort(std::uint16_t port, std::uint8_t value) {
+  Tick();
+  VgaDac& dac = machine_.dac;
+  switch (port) {
+    case kPortDacReadIndex:  // 3C7h (W): PEL read index; reading restarts at red
+      dac.readIndex = value;
+      dac.readComponent = 0;
+      break;
+    case kPortDacWriteIndex:  // 3C8h (W): PEL write index; writing restarts at red
+      dac.writeIndex = value;
+      dac.writeComponent = 0;
+      break;
+    case kPortDacData:
+      WriteDacData(value);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Console::KeyAvailable() {
+  Tick();
+  PumpInput();
+  return !machine_.keys.empty();
+}
+
+void Console::WaitForKey() {
+  Tick();
+  PumpInput();
+  while (machine_.keys.empty()) {
+    SleepUntil(std::numeric_limits<Nanos>::max(), true);
+    PumpInput();
+  }
+}
+
+std::uint8_t Console::NextKey() {
+  WaitForKey();
+  std::uint8_t key = machine_.keys.front();
+  machine_.keys.pop_front();
+  return key;
+}
+
+void Console::Wait(std::uint32_t microseconds) {
+  Tick();
+  OnWait(microseconds);
+  SleepUntil(ClockNow() + static_cast<Nanos>(microseconds) * 1000, false);
+}
+
+void Console::EndBySignal(int signal) {
+  if (!ending_) {
+    ending_ = true;
+    if (endHook_ != nullptr) endHook_();
+  }
+  TerminateBySignal(signal);
+  std::abort();  // backends never return from the above
+}
+
+void Console::TerminateBySignal(int signal) {
+  Terminate(128 + signal);
+  std::abort();
+}
+
+void Console::ExitProgram(int code) {
+  Terminate(code);
+  std::abort();
+}
+
+void Console::ReportRunTimeError(int number) {
+  // No allocation: this also reports heap exhaustion.
+  std::fprintf(stderr, "Runtime error %d\n", number);
+}
+
+void Console::RunTimeError(int number) {
+  ReportRunTimeError(number);
+  Terminate(number);
+  std::abort();
+}
+
+}  // namespace screen
