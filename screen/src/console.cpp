@@ -178,23 +178,24 @@ void Console::EndBySignal(int signal) {
 }
 
 void Console::TerminateBySignal(int signal) {
-  Terminate(128 + signal);
+  Terminate(128 + signal, {});
   std::abort();
 }
 
 void Console::ExitProgram(int code) {
-  Terminate(code);
+  Terminate(code, {});
   std::abort();
 }
 
-void Console::ReportRunTimeError(int number) {
-  // No allocation: this also reports heap exhaustion.
-  std::fprintf(stderr, "Runtime error %d\n", number);
-}
-
-void Console::RunTimeError(int number) {
-  ReportRunTimeError(number);
-  Terminate(number);
+void Console::RunTimeError(int number, std::string_view detail) {
+  // A fixed buffer: this also reports heap exhaustion.
+  char report[1024];
+  int n = std::snprintf(report, sizeof report, "Runtime error %d
+%.*s", number,
+                        static_cast<int>(detail.size()), detail.data());
+  if (n < 0) n = 0;
+  if (n >= static_cast<int>(sizeof report)) n = sizeof report - 1;
+  Terminate(number, std::string_view(report, static_cast<std::size_t>(n)));
   std::abort();
 }
 

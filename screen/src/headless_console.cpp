@@ -55,8 +55,9 @@ void HeadlessConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
   PumpInput();
 }
 
-void HeadlessConsole::Terminate(int code) { throw ProgramExit{code}; }
-
-void HeadlessConsole::ReportRunTimeError(int number) { lastRunTimeError_ = number; }
+void HeadlessConsole::Terminate(int code, std::string_view report) {
+  lastReport_.assign(report);
+  throw ProgramExit{code};
+}
 
 }  // namespace screen

@@ -8,6 +8,7 @@
 // sleeping, input and the end of the process.
 
 #include <cstdint>
+#include <string_view>
 
 #include "screen/machine.h"
 
@@ -59,9 +60,10 @@ class Console {
 
   // Ends the run. Backends restore whatever they changed first.
   [[noreturn]] void ExitProgram(int code);
-  // The run-time error end: a one-line report on stderr, exit code = number
-  // (203 heap overflow, or the I/O error number of a failed file operation).
-  [[noreturn]] void RunTimeError(int number);
+  // The run-time error end: "Runtime error N" on stderr, then `detail` (more
+  // lines, if any), and exit code N (203 heap overflow, or the I/O error
+  // number of a failed file operation). Allocates nothing.
+  [[noreturn]] void RunTimeError(int number, std::string_view detail = {});
 
   // Run (outside any signal handler) when a hang-up or a termination request
   // ends the run; the application saves the user's forms there. The run
@@ -83,14 +85,15 @@ class Console {
   virtual void PumpInput() = 0;
   // Called by every console operation; lets a backend scan out frames.
   virtual void Tick() {}
-  [[noreturn]] virtual void Terminate(int code) = 0;
+  // Ends the process with `code`; a backend puts back what it changed first,
+  // then writes `report` (if not empty) to stderr.
+  [[noreturn]] virtual void Terminate(int code, std::string_view report) = 0;
   // Ends the run as the signal would; by default with exit code 128 + signal.
   [[noreturn]] virtual void TerminateBySignal(int signal);
   // Backends call this once an ending signal (SIGHUP, SIGTERM) has arrived:
   // runs the end hook once, then TerminateBySignal.
   [[noreturn]] void EndBySignal(int signal);
   bool Ending() const { return ending_; }
-  virtual void ReportRunTimeError(int number);
   // Observation points for tests and backends.
   virtual void OnRetraceStartSeen() {}
   virtual void OnWait(std::uint32_t /*microseconds*/) {}

@@ -5,6 +5,7 @@
 // have shown (one per retrace start that the clock passed).
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,7 +47,8 @@ class HeadlessConsole : public Console {
   const std::vector<std::uint32_t>& waits() const { return waits_; }
   // Status reads that saw the retrace begin (one per completed WaitRetrace).
   int retraceStarts() const { return retraceStarts_; }
-  int lastRunTimeError() const { return lastRunTimeError_; }
+  // What the last end wrote to stderr ("Runtime error N" and its detail).
+  const std::string& lastReport() const { return lastReport_; }
 
   // As if SIGHUP or SIGTERM had arrived: the end hook runs, then ProgramExit.
   [[noreturn]] void SimulateEndSignal(int signal) { EndBySignal(signal); }
@@ -58,8 +60,7 @@ class HeadlessConsole : public Console {
   Nanos ClockNow() const override { return now_; }
   void SleepUntil(Nanos deadline, bool wakeOnKey) override;
   void PumpInput() override;
-  [[noreturn]] void Terminate(int code) override;
-  void ReportRunTimeError(int number) override;
+  [[noreturn]] void Terminate(int code, std::string_view report) override;
   void OnRetraceStartSeen() override { ++retraceStarts_; }
   void OnWait(std::uint32_t microseconds) override { waits_.push_back(microseconds); }
 
@@ -72,7 +73,7 @@ class HeadlessConsole : public Console {
   std::vector<std::uint32_t> waits_;
   bool recordFrames_ = true;
   int retraceStarts_ = 0;
-  int lastRunTimeError_ = 0;
+  std::string lastReport_;
 };
 
 }  // namespace screen
