@@ -190,8 +190,7 @@ void Console::ExitProgram(int code) {
 void Console::RunTimeError(int number, std::string_view detail) {
   // A fixed buffer: this also reports heap exhaustion.
   char report[1024];
-  int n = std::snprintf(report, sizeof report, "Runtime error %d
-%.*s", number,
+  int n = std::snprintf(report, sizeof report, "Runtime error %d\n%.*s", number,
                         static_cast<int>(detail.size()), detail.data());
   if (n < 0) n = 0;
   if (n >= static_cast<int>(sizeof report)) n = sizeof report - 1;
