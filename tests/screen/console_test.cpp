@@ -1,21 +1,131 @@
 #include <gtest/gtest.h>
 
-#include "screen/headless_console.h"
-#include "screen/screen_primitives.h"
+#include "headless_fixture.h"
+#include "screen/console.h"
 
 namespace screen {
 namespace {
 
-TEST(Console, SetTextModeClearsToSpacesInLightGrey) {
-  HeadlessConsole console;
+using ConsoleTest = HeadlessTest;
+
+TEST_F(ConsoleTest, SetTextModeClearsCellsResetsCursorAndPalette) {
   console.machine().video.fill(0xAB);
   console.VideoSetCursorShape(kHiddenCursorShape);
+  console.machine().dac.entries[7] = Rgb{1, 2, 3};
   console.SetTextMode(3);
   for (int i = 0; i < kVideoBytes; i += 2) {
     ASSERT_EQ(console.machine().video[i], ' ');
     ASSERT_EQ(console.machine().video[i + 1], 0x07);
   }
   EXPECT_EQ(console.VideoGetCursorShape(), 0x0607);
+  EXPECT_EQ(console.machine().dac.entries[7], (Rgb{42, 42, 42}));
+}
+
+TEST_F(ConsoleTest, BothSegmentsNameTheSameVideoMemory) {
+  EXPECT_EQ(console.VideoMemory(0xB800), console.VideoMemory(0xB000));
+  EXPECT_EQ(console.VideoMemory(0xB800), console.machine().video.data());
+}
+
+TEST_F(ConsoleTest, PlaceCursorIgnoresPositionsOffTheScreen) {
+  console.PlaceCursor(80, 25);
+  struct Case {
+    int column, row;
+  };
+  for (Case c : {Case{0, 1}, Case{81, 1}, Case{1, 0}, Case{1, 26}, Case{-3, 5}}) {
+    console.PlaceCursor(c.column, c.row);
+    EXPECT_EQ(console.machine().cursor.column, 80) << c.column << "," << c.row;
+    EXPECT_EQ(console.machine().cursor.row, 25) << c.column << "," << c.row;
+  }
+  console.PlaceCursor(1, 4);
+  EXPECT_EQ(console.machine().cursor.column, 1);
+  EXPECT_EQ(console.machine().cursor.row, 4);
+}
+
+// The standard palette as the sixteen text colours see it.
+TEST_F(ConsoleTest, TextColoursReachTheDacThroughTheAttributeController) {
+  struct Case {
+    int colour;
+    std::uint8_t dacIndex;
+    Rgb rgb;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 0, 0}},     {1, 1, {0, 0, 42}},    {4, 4, {42, 0, 0}},
+      {6, 20, {42, 21, 0}},  {7, 7, {42, 42, 42}},  {8, 56, {21, 21, 21}},
+      {9, 57, {21, 21, 63}}, {14, 62, {63, 63, 21}}, {15, 63, {63, 63, 63}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DacIndexOfColour(c.colour), c.dacIndex) << c.colour;
+    EXPECT_EQ(console.machine().dac.entries[c.dacIndex], c.rgb) << c.colour;
+  }
+}
+
+TEST_F(ConsoleTest, DacWriteTakesThreeDataWritesAndMovesTheIndexOn) {
+  console.OutPort(kPortDacWriteIndex, 10);
+  console.OutPort(kPortDacData, 1);
+  console.OutPort(kPortDacData, 2);
+  EXPECT_EQ(console.machine().dac.entries[10], (Rgb{0, 42, 21})) << "entry changes only after blue";
+  console.OutPort(kPortDacData, 3);
+  console.OutPort(kPortDacData, 0xFF);  // red of entry 11, masked to 6 bits
+  console.OutPort(kPortDacData, 4);
+  console.OutPort(kPortDacData, 5);
+  EXPECT_EQ(console.machine().dac.entries[10], (Rgb{1, 2, 3}));
+  EXPECT_EQ(console.machine().dac.entries[11], (Rgb{63, 4, 5}));
+
+  console.OutPort(kPortDacReadIndex, 10);
+  std::uint8_t read[6];
+  for (std::uint8_t& v : read) v = console.InPort(kPortDacData);
+  EXPECT_EQ(read[0], 1);
+  EXPECT_EQ(read[2], 3);
+  EXPECT_EQ(read[3], 63);
+  EXPECT_EQ(read[5], 5);
+}
+
+TEST_F(ConsoleTest, ExtendedKeysReadAsZeroThenTheScanCode) {
+  console.PushKeys("a");
+  console.PushExtendedKey(72);
+  EXPECT_TRUE(console.KeyAvailable());
+  EXPECT_EQ(console.NextKey(), 'a');
+  EXPECT_EQ(console.NextKey(), 0);
+  EXPECT_EQ(console.NextKey(), 72);
+  EXPECT_FALSE(console.KeyAvailable());
+  EXPECT_THROW(console.NextKey(), KeysExhausted);
+}
+
+TEST_F(ConsoleTest, WaitingForAKeySleepsUntilItArrives) {
+  console.ScheduleKeys(2'000'000'000, "x");
+  EXPECT_FALSE(console.KeyAvailable());
+  EXPECT_EQ(console.NextKey(), 'x');
+  EXPECT_EQ(console.Now(), 2'000'000'000);
+}
+
+TEST_F(ConsoleTest, RunTimeErrorReportsAndEndsWithItsNumber) {
+  try {
+    console.RunTimeError(203);
+    FAIL() << "RunTimeError returned";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 203);
+  }
+  EXPECT_EQ(console.lastReport(), "Runtime error 203\n");
+  try {
+    console.RunTimeError(5, "ans_app.qel: Permission denied\n");
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 5);
+  }
+  EXPECT_EQ(console.lastReport(), "Runtime error 5\nans_app.qel: Permission denied\n");
+}
+
+TEST_F(ConsoleTest, EndSignalRunsTheHookOnceThenEnds) {
+  static int calls;
+  calls = 0;
+  console.SetEndHook([] { ++calls; });
+  try {
+    console.SimulateEndSignal(1);
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 129);
+  }
+  EXPECT_EQ(calls, 1);
+  EXPECT_THROW(console.SimulateEndSignal(15), ProgramExit);
+  EXPECT_EQ(calls, 1) << "a second signal while ending does not save again";
 }
 
 }  // namespace
