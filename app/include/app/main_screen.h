@@ -11,4 +11,12 @@ extern toolkit::WindowPtr BackdropWindow;  // (1,15)-(80,25)
 extern toolkit::WindowPtr MenuWindow;      // (3,16)-(11,24)
 extern toolkit::WindowPtr InfoWindow;      // (13,16)-(78,24)
 
+// Creates the three windows, draws them at once and writes the usage text
+// into InfoWindow. The menu itself is painted by the caller.
+void OpenMainScreen();
+
+// Releases MenuWindow, InfoWindow and BackdropWindow, in that order. None
+// saved its background, so the screen keeps showing them.
+void CloseMainScreen();
+
 }  // namespace app
