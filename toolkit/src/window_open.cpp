@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "draw_rect.h"
+#include "screen/machine.h"
 #include "screen/rect_store.h"
 #include "screen/screen_primitives.h"
 #include "toolkit/window.h"
@@ -9,11 +12,14 @@ namespace {
 enum OpenEffect : std::uint8_t { kAtOnce = 0, kGrowColumn = 1, kGrowRow = 2 };
 
 // Saves once in the window's life, so a later Open never saves the window's
-// own image; the shadow's two columns and one row are part of the copy.
+// own image; the shadow's two columns and one row are part of the copy. The
+// copy stops at the screen's edge: cells beyond it are never drawn, and a
+// window reaching far off the screen must not ask for more than the screen.
 void SaveBackgroundOnce(Window& w) {
   if (!w.SaveBackground || w.BackgroundSaved) return;
-  const int right = w.Shadow == 0 ? w.X2 : w.X2 + 2;
-  const int bottom = w.Shadow == 0 ? w.Y2 : w.Y2 + 1;
+  const int right = std::min(w.Shadow == 0 ? w.X2 : w.X2 + 2, screen::kColumns);
+  const int bottom = std::min(w.Shadow == 0 ? w.Y2 : w.Y2 + 1, screen::kRows);
+  if (w.X1 > right || w.Y1 > bottom) return;  // nothing of it on the screen
   screen::SaveRect(w.X1, w.Y1, static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom),
                    w.Saved);
   w.BackgroundSaved = true;

@@ -64,9 +64,9 @@ struct Window {
 };
 
 // Creates a window on the heap; nothing is drawn. The caller owns it.
-WindowPtr Init(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2, const PString& Title,
-               const ColourScheme& Colours, const FrameSet& Frame, std::uint8_t Shadow,
-               bool SaveBackground);
+WindowPtr Init(std::uint8_t X1, std::uint8_t Y1, std::uint8_t X2, std::uint8_t Y2,
+               const PString& Title, const ColourScheme& Colours, const FrameSet& Frame,
+               std::uint8_t Shadow, bool SaveBackground);
 // Puts back the saved background, if any, and releases the window.
 void Done(WindowPtr& window);
 
