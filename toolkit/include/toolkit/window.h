@@ -43,6 +43,11 @@ struct WindowDone {
 using WindowPtr = std::unique_ptr<Window, WindowDone>;
 
 struct Window {
+  Window() = default;
+  // A window owns its saved background: copies would put it back twice.
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
   std::uint8_t InnerWidth = 0;
   std::uint8_t InnerHeight = 0;
   bool Hidden = true;
