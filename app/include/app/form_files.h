@@ -2,12 +2,21 @@
 
 // The form files and the saving screen.
 
+#include <string>
+#include <string_view>
+
 #include "screen/pstring.h"
 
 namespace app {
 
 // The recruiter's address, a build setting.
 extern const screen::PString RecruiterAddress;
+
+// The 10 banner lines that open every form file, each ended by CR LF.
+std::string_view FormFileBanner();
+// The 4 footer lines that close every form file; the last has no line end.
+// 239 bytes plus the length of RecruiterAddress.
+std::string FormFileFooter();
 
 // Turns InfoWindow into the saving screen, writes every marked form and
 // waits for a key. When a file fails, the other marked forms are still

@@ -1,0 +1,40 @@
+#pragma once
+
+// What writing a form file asks of the operating system, kept behind one
+// narrow seam so that a test can make any single step fail. Every operation
+// returns 0, or the errno value that describes its failure.
+
+#include <string>
+#include <string_view>
+
+namespace app {
+
+class FormFileIo {
+ public:
+  virtual ~FormFileIo() = default;
+
+  // 0 when `name` may be replaced: nothing has that name, or a symbolic link
+  // (which is replaced, never followed), or a file the user may write. A file
+  // without any write permission is read-only for everyone, root included.
+  virtual int CheckReplaceable(const std::string& name);
+  // Creates a new, empty file beside `name` (never an existing one), with
+  // mode 0666 less the umask, open for writing.
+  virtual int CreateTemporary(const std::string& name, std::string& tempName, int& fd);
+  // Writes all of `bytes`, or fails.
+  virtual int Write(int fd, std::string_view bytes);
+  // Flushes the file's contents to the disk.
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  // Puts `from` in the place of `to` in one step.
+  virtual int Rename(const std::string& from, const std::string& to);
+  // Removes a temporary file that will not be used; nothing is reported.
+  virtual void Discard(const std::string& tempName);
+};
+
+// The io that the form files go through: the operating system's, unless a
+// test put its own in. The caller keeps `io` alive while it is in use;
+// nullptr puts the operating system's back.
+FormFileIo& CurrentFormFileIo();
+void UseFormFileIo(FormFileIo* io);
+
+}  // namespace app

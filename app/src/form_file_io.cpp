@@ -1,0 +1,89 @@
+#include "app/form_file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace app {
+namespace {
+
+FormFileIo gSystemIo;
+FormFileIo* gCurrentIo = &gSystemIo;
+
+// Enough tries to step past temporary files that a killed run left behind.
+constexpr int kTemporaryNameTries = 100;
+
+}  // namespace
+
+int FormFileIo::CheckReplaceable(const std::string& name) {
+  struct stat st {};
+  if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(st.st_mode)) return 0;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  // The read-only attribute of old: no write bit for anyone.
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  return 0;
+}
+
+int FormFileIo::CreateTemporary(const std::string& name, std::string& tempName, int& fd) {
+  // A hidden name beside the real one, so the rename stays in one directory.
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), serial++);
+    tempName = "." + name + suffix;
+    fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return 0;
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+int FormFileIo::Write(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+int FormFileIo::Sync(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int FormFileIo::Close(int fd) {
+  // After EINTR the descriptor is gone on Linux; trying again could close
+  // someone else's.
+  if (::close(fd) != 0 && errno != EINTR) return errno;
+  return 0;
+}
+
+int FormFileIo::Rename(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+void FormFileIo::Discard(const std::string& tempName) {
+  ::unlink(tempName.c_str());
+}
+
+FormFileIo& CurrentFormFileIo() {
+  return *gCurrentIo;
+}
+
+void UseFormFileIo(FormFileIo* io) {
+  gCurrentIo = io != nullptr ? io : &gSystemIo;
+}
+
+}  // namespace app
