@@ -1,0 +1,243 @@
+#include "app/form_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/form_catalogue.h"
+#include "app/picture_area.h"
+#include "program_fixture.h"
+
+namespace app {
+namespace {
+
+constexpr std::uint8_t kLeft = 75, kRight = 77, kHome = 71, kEnd = 79, kDel = 83, kF1 = 59;
+
+std::string Ext(std::uint8_t scanCode, int times = 1) {
+  std::string keys;
+  for (int i = 0; i < times; ++i) keys += std::string{'\0', static_cast<char>(scanCode)};
+  return keys;
+}
+std::string Repeat(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += keys;
+  return all;
+}
+std::string Dots(int n) {
+  return std::string(static_cast<std::size_t>(n), '\xFA');
+}
+
+using FormEditorTest = ProgramTest;
+
+// Keys typed into a fresh form, then "x" and Esc: the field that takes the
+// "x" is the one the keys led to.
+struct RingCase {
+  const char* name;
+  int kind;
+  std::string keys;
+  int field;
+};
+
+void PrintTo(const RingCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class FieldRingTest : public ProgramTest, public ::testing::WithParamInterface<RingCase> {};
+
+TEST_P(FieldRingTest, KeysLeadToTheTabledField) {
+  const RingCase& c = GetParam();
+  PushKeys(c.keys + "x\x1b");
+  EditForm(c.kind);
+  std::span<PString> values = FormValues(c.kind);
+  for (int field = 1; field <= static_cast<int>(values.size()); ++field) {
+    EXPECT_EQ(values[field - 1].str(), field == c.field ? "x" : "") << "field " << field;
+  }
+  EXPECT_TRUE(console.machine().keys.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ring, FieldRingTest,
+    ::testing::Values(RingCase{"ArtistUpFromFirstToLast", 1, Ext(kUp), 19},
+                      RingCase{"ArtistUpTwice", 2, Ext(kUp, 2), 18},
+                      RingCase{"ArtistDown18", 3, Ext(kDown, 18), 19},
+                      RingCase{"ArtistDown19Wraps", 4, Ext(kDown, 19), 1},
+                      RingCase{"ArtistEnter19Wraps", 5, Repeat("\r", 19), 1},
+                      RingCase{"ArtistUpThenDown", 1, Ext(kUp) + Ext(kDown), 1},
+                      RingCase{"BoardUpFromFirstToLast", 6, Ext(kUp), 19},
+                      RingCase{"BoardDown19Wraps", 6, Ext(kDown, 19), 1},
+                      RingCase{"SiteUpFromFirstToLast", 7, Ext(kUp), 16},
+                      RingCase{"SiteDown15", 7, Ext(kDown, 15), 16},
+                      RingCase{"SiteDown16Wraps", 7, Ext(kDown, 16), 1},
+                      RingCase{"SiteEnter16Wraps", 7, Repeat("\r", 16), 1},
+                      RingCase{"SiteUp15", 7, Ext(kUp, 15), 2},
+                      RingCase{"SiteUp16", 7, Ext(kUp, 16), 1},
+                      RingCase{"TwoQuickDowns", 1, Ext(kDown, 2), 3},
+                      RingCase{"OtherExtendedKeysKeepTheField", 1,
+                               Ext(kDown) + Ext(kLeft) + Ext(kRight) + Ext(kHome) + Ext(kEnd) +
+                                   Ext(kPgUp) + Ext(kPgDn) + Ext(kIns) + Ext(kDel) + Ext(kF1),
+                               2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormEditorTest, EscKeepsEveryEditIncludingTheFieldUnderWay) {
+  PushKeys("ab" + Ext(kLeft) + "c\rde\x1b");
+  EditForm(2);
+  EXPECT_EQ(FormValue(2, 1).str(), "abc");
+  EXPECT_EQ(FormValue(2, 2).str(), "de");
+  for (int kind : {1, 3, 4, 5}) EXPECT_TRUE(FormValue(kind, 1).empty()) << "kind " << kind;
+}
+
+TEST_F(FormEditorTest, OnEntryValuesRestAndTheFirstFieldIsEdited) {
+  FormValue(4, 1) = "ab";
+  FormValue(4, 2) = "zed";
+  FormValue(4, 12) = "01021990";
+  const screen::Nanos escAt = In(500);
+  console.ScheduleKeys(escAt, "\x1b");
+  EditForm(4);
+
+  const screen::Frame& f = FrameBefore(escAt);
+  // Field 1 in the editing look, the cursor just behind its text.
+  EXPECT_EQ(FrameText(f, 19, 43, 3), "ab" + Dots(23));
+  for (int c = 19; c <= 43; ++c) EXPECT_EQ(FrameAttr(f, c, 3), 0x0B) << "column " << c;
+  EXPECT_EQ(f.cursor.column, 21);
+  EXPECT_EQ(f.cursor.row, 3);
+  EXPECT_EQ(f.cursor.shape, screen::kDefaultCursorShape);
+  // Field 2 at rest.
+  EXPECT_EQ(FrameText(f, 18, 44, 4), "[zed" + Dots(22) + "]");
+  for (int c = 19; c <= 21; ++c) EXPECT_EQ(FrameAttr(f, c, 4), 0x07) << "column " << c;
+  for (int c = 22; c <= 43; ++c) EXPECT_EQ(FrameAttr(f, c, 4), 0x08) << "column " << c;
+  // A value that fills its field has no dots.
+  EXPECT_EQ(FrameText(f, 67, 76, 4), "[01021990]");
+  for (int c = 68; c <= 75; ++c) EXPECT_EQ(FrameAttr(f, c, 4), 0x07) << "column " << c;
+  // An empty field looks like the bare slot.
+  EXPECT_EQ(FrameText(f, 18, 44, 5), "[" + Dots(25) + "]");
+  for (int c = 18; c <= 44; ++c) EXPECT_EQ(FrameAttr(f, c, 5), 0x08) << "column " << c;
+}
+
+TEST_F(FormEditorTest, LeavingHidesTheCursorAndBringsTheTitleBack) {
+  PushKeys("abc\x1b");
+  EditForm(1);
+  EXPECT_EQ(console.machine().cursor.shape, screen::kHiddenCursorShape);
+  const Picture& title = PictureTable[0];
+  for (int i = 0; i < kPictureBytes; ++i) {
+    ASSERT_EQ(console.machine().video[i], title[i]) << "byte " << i;
+  }
+}
+
+TEST_F(FormEditorTest, AReopenedFormShowsItsValuesAtRest) {
+  PushKeys("ab\rcd\x1b");
+  EditForm(7);
+  const screen::Nanos escAt = In(500);
+  console.ScheduleKeys(escAt, "\x1b");
+  EditForm(7);
+  const screen::Frame& f = FrameBefore(escAt);
+  EXPECT_EQ(FrameText(f, 19, 21, 3), "ab\xFA");
+  EXPECT_EQ(FrameAttr(f, 19, 3), 0x0B);  // editing starts again at field 1
+  EXPECT_EQ(FrameText(f, 19, 21, 4), "cd\xFA");
+  EXPECT_EQ(FrameAttr(f, 19, 4), 0x07);
+  EXPECT_EQ(FrameAttr(f, 21, 4), 0x08);
+}
+
+TEST_F(FormEditorTest, KeysTypedWhileThePictureDropsInGoToTheFieldsAndTheFormStaysOpen) {
+  const screen::Nanos duringDrop = console.Now() + 3 * screen::FrameClock::kPeriod;
+  const screen::Nanos later = In(1000);
+  console.ScheduleKeys(duringDrop, "q" + Ext(kDown, 2));
+  console.ScheduleKeys(later, "z\x1b");
+  EditForm(1);
+  EXPECT_EQ(FormValue(1, 1).str(), "q");
+  EXPECT_EQ(FormValue(1, 2).str(), "");
+  EXPECT_EQ(FormValue(1, 3).str(), "z");
+  EXPECT_GE(console.Now(), later);
+  // Field 3 was being edited while the form waited.
+  const screen::Frame& f = FrameBefore(later);
+  EXPECT_EQ(FrameAttr(f, 19, 5), 0x0B);
+  EXPECT_EQ(FrameAttr(f, 19, 3), 0x07);
+}
+
+TEST_F(FormEditorTest, TheBoardPasswordIsMaskedWhileEditedAndAtRest) {
+  PushKeys(Ext(kDown, 2) + "abc" + Ext(kDown) + "pw1");
+  const screen::Nanos downAt = In(500);
+  const screen::Nanos escAt = In(1000);
+  console.ScheduleKeys(downAt, Ext(kDown));
+  console.ScheduleKeys(escAt, "\x1b");
+  EditForm(6);
+  EXPECT_EQ(FormValue(6, 3).str(), "abc");
+  EXPECT_EQ(FormValue(6, 4).str(), "pw1");
+
+  const screen::Frame& editing = FrameBefore(downAt);
+  EXPECT_EQ(FrameText(editing, 19, 22, 5), "abc\xFA");
+  EXPECT_EQ(FrameText(editing, 19, 43, 6), "***" + Dots(22));
+  for (int c = 19; c <= 43; ++c) EXPECT_EQ(FrameAttr(editing, c, 6), 0x0B) << "column " << c;
+  EXPECT_EQ(editing.cursor.column, 22);
+  EXPECT_EQ(editing.cursor.row, 6);
+
+  const screen::Frame& resting = FrameBefore(escAt);
+  EXPECT_EQ(FrameText(resting, 19, 43, 6), "***" + Dots(22));
+  for (int c = 19; c <= 21; ++c) EXPECT_EQ(FrameAttr(resting, c, 6), 0x07) << "column " << c;
+  EXPECT_EQ(FrameAttr(resting, 22, 6), 0x08);
+
+  const screen::Nanos reopenEsc = In(500);
+  console.ScheduleKeys(reopenEsc, "\x1b");
+  EditForm(6);
+  EXPECT_EQ(FrameText(FrameBefore(reopenEsc), 19, 22, 6), "***\xFA");
+}
+
+TEST_F(FormEditorTest, OnlyTheBoardPasswordIsASecret) {
+  for (int kind = 1; kind <= 7; ++kind) {
+    for (int field = 1; field <= 19; ++field) {
+      EXPECT_EQ(IsSecretField(kind, field), kind == 6 && field == 4)
+          << "kind " << kind << " field " << field;
+    }
+  }
+  PushKeys(Ext(kDown, 3) + "555");
+  const screen::Nanos escAt = In(500);
+  console.ScheduleKeys(escAt, "\x1b");
+  EditForm(1);
+  EXPECT_EQ(FrameText(FrameBefore(escAt), 19, 21, 6), "555");
+}
+
+struct RepeatCase {
+  std::int16_t n;
+  std::size_t length;
+};
+
+class RepeatCharTest : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatCharTest, GivesNCopiesWithinZeroAnd255) {
+  PString text = RepeatChar('\xFA', GetParam().n);
+  EXPECT_EQ(text.str(), Dots(static_cast<int>(GetParam().length)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RepeatCharTest,
+                         ::testing::Values(RepeatCase{-32768, 0}, RepeatCase{-3, 0},
+                                           RepeatCase{-1, 0}, RepeatCase{0, 0}, RepeatCase{1, 1},
+                                           RepeatCase{27, 27}, RepeatCase{255, 255},
+                                           RepeatCase{256, 255}, RepeatCase{300, 255},
+                                           RepeatCase{32767, 255}));
+
+TEST_F(FormEditorTest, PaintFieldPutsTheValueThenDarkDotsAndNothingBeyond) {
+  struct Case {
+    std::uint8_t column, row, attr, width;
+    const char* value;
+    std::string shown;  // the field's cells, then the cell after it
+    int valueCells;
+  };
+  const Case cases[] = {
+      {19, 4, 0x07, 25, "zed", "zed" + Dots(22) + "Q", 3},
+      {68, 4, 0x07, 8, "01021990", "01021990Q", 8},
+      {73, 5, 0x07, 3, "", Dots(3) + "Q", 0},
+      {10, 20, 0x4E, 5, "ab", "ab" + Dots(3) + "Q", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    screen::PutCell(c.column + c.width, c.row, 'Q', 0x1E);
+    PaintField(c.column, c.row, c.attr, c.width, c.value);
+    EXPECT_EQ(TextAt(c.column, c.column + c.width, c.row), c.shown);
+    for (int k = 0; k < c.width; ++k) {
+      EXPECT_EQ(AttrAt(c.column + k, c.row), k < c.valueCells ? c.attr : 0x08) << "cell " << k;
+    }
+    EXPECT_EQ(AttrAt(c.column + c.width, c.row), 0x1E);
+  }
+}
+
+}  // namespace
+}  // namespace app

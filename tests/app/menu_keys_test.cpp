@@ -1,0 +1,158 @@
+#include "app/menu_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/main_menu.h"
+#include "program_fixture.h"
+
+namespace app {
+namespace {
+
+// Stand-ins that count their calls; the bar moves are the real ones, so a
+// count that were not fixed before the first move would come out short.
+struct Calls {
+  int up = 0, down = 0, toggle = 0, open = 0;
+  friend bool operator==(const Calls&, const Calls&) = default;
+};
+Calls gCalls;
+
+const MenuCommands kCounting = {
+    [] {
+      ++gCalls.up;
+      MoveBarUp();
+    },
+    [] {
+      ++gCalls.down;
+      MoveBarDown();
+    },
+    [] { ++gCalls.toggle; },
+    [] { ++gCalls.open; },
+};
+
+struct KeyCase {
+  const char* name;
+  int selected;
+  std::vector<std::uint8_t> key;
+  Calls calls;
+  bool quits;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class MenuKeyTest : public ProgramTest, public ::testing::WithParamInterface<KeyCase> {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    OpenMainScreen();
+    PaintMenu();
+    gCalls = Calls{};
+  }
+};
+
+TEST_P(MenuKeyTest, RunsTheKeysOperationTheTabledNumberOfTimes) {
+  const KeyCase& c = GetParam();
+  Selected = static_cast<std::uint8_t>(c.selected);
+  console.PushKeys(std::string(c.key.begin(), c.key.end()));
+  EXPECT_EQ(HandleMenuKey(kCounting), c.quits);
+  EXPECT_EQ(gCalls, c.calls) << "up " << gCalls.up << " down " << gCalls.down << " toggle "
+                             << gCalls.toggle << " open " << gCalls.open;
+  EXPECT_TRUE(console.machine().keys.empty());  // an extended key is read whole
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
+                         ::testing::Values(KeyCase{"Up", 4, {0, 72}, {1, 0, 0, 0}, false},
+                                           KeyCase{"Down", 4, {0, 80}, {0, 1, 0, 0}, false},
+                                           KeyCase{"PgUpOn5", 5, {0, 73}, {5, 0, 0, 0}, false},
+                                           KeyCase{"PgUpOn1", 1, {0, 73}, {1, 0, 0, 0}, false},
+                                           KeyCase{"PgUpOn7", 7, {0, 73}, {7, 0, 0, 0}, false},
+                                           KeyCase{"PgDnOn3", 3, {0, 81}, {0, 5, 0, 0}, false},
+                                           KeyCase{"PgDnOn1", 1, {0, 81}, {0, 7, 0, 0}, false},
+                                           KeyCase{"PgDnOn7", 7, {0, 81}, {0, 1, 0, 0}, false},
+                                           KeyCase{"Ins", 2, {0, 82}, {0, 0, 1, 0}, false},
+                                           KeyCase{"Enter", 6, {13}, {0, 0, 0, 1}, false},
+                                           KeyCase{"Esc", 6, {27}, {}, true},
+                                           KeyCase{"Space", 3, {32}, {}, false},
+                                           KeyCase{"CtrlC", 3, {3}, {}, false},
+                                           KeyCase{"Letter", 3, {'s'}, {}, false},
+                                           KeyCase{"F1", 3, {0, 59}, {}, false},
+                                           KeyCase{"ScanCodeOfEsc", 3, {0, 27}, {}, false},
+                                           KeyCase{"ScanCodeOfEnter", 3, {0, 13}, {}, false},
+                                           KeyCase{"Del", 3, {0, 83}, {}, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GlideTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    OpenMainScreen();
+  }
+
+  // Which entry carries the bar in a recorded frame.
+  static int BarIn(const screen::Frame& frame) {
+    int bar = 0;
+    for (int kind = 1; kind <= 7; ++kind) {
+      if (FrameAttr(frame, 4, 16 + kind) == 0x3B) bar = kind;
+    }
+    return bar;
+  }
+};
+
+TEST_F(GlideTest, PgUpOnFiveGlidesToOneEntryPerFrame) {
+  Selected = 5;
+  PaintMenu();
+  console.PushExtendedKey(kPgUp);
+  std::size_t first = console.frames().size();
+  int retraces = console.retraceStarts();
+  HandleMenuKey(MenuOperations());
+  EXPECT_EQ(Selected, 1);
+  EXPECT_EQ(console.retraceStarts() - retraces, 4);
+  const auto& frames = console.frames();
+  ASSERT_EQ(frames.size() - first, 4u);
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(BarIn(frames[first + k]), 5 - static_cast<int>(k));
+    if (k > 0) {
+      EXPECT_EQ(frames[first + k].index, frames[first + k - 1].index + 1);
+    }
+  }
+}
+
+TEST_F(GlideTest, PgDnOnThreeGlidesToSeven) {
+  Selected = 3;
+  PaintMenu();
+  console.PushExtendedKey(kPgDn);
+  int retraces = console.retraceStarts();
+  HandleMenuKey(MenuOperations());
+  EXPECT_EQ(Selected, 7);
+  EXPECT_EQ(console.retraceStarts() - retraces, 4);
+  EXPECT_EQ(AttrAt(4, 23), 0x3B);
+  EXPECT_EQ(AttrAt(4, 19), 0x03);
+}
+
+TEST_F(GlideTest, PgUpOnOneNeitherWaitsNorPaints) {
+  int retraces = console.retraceStarts();
+  Selected = 1;
+  PaintMenu();
+  auto before = console.machine().video;
+  console.PushExtendedKey(kPgUp);
+  HandleMenuKey(MenuOperations());
+  EXPECT_EQ(console.retraceStarts(), retraces);
+  EXPECT_EQ(console.machine().video, before);
+}
+
+TEST_F(GlideTest, AKeyIsWaitedForNotSkipped) {
+  Selected = 1;
+  PaintMenu();
+  const screen::Nanos at = console.Now() + 2'000'000'000;
+  console.ScheduleKeys(at, std::string("\0\x50", 2));
+  HandleMenuKey(MenuOperations());
+  EXPECT_EQ(Selected, 2);
+  EXPECT_GE(console.Now(), at);
+}
+
+}  // namespace
+}  // namespace app
