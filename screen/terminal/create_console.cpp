@@ -1,0 +1,48 @@
+#include "terminal/create_console.h"
+
+#include <langinfo.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/detect_caps.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminfo.h"
+
+namespace terminal {
+namespace {
+
+const char* GetEnvironment(const char* name) {
+  return std::getenv(name);
+}
+
+}  // namespace
+
+std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot) {
+  auto fail = [whyNot](std::string reason) -> std::unique_ptr<screen::Console> {
+    if (whyNot != nullptr) *whyNot = std::move(reason);
+    return nullptr;
+  };
+  if (!isatty(STDIN_FILENO)) return fail("standard input is not a terminal");
+  if (!isatty(STDOUT_FILENO)) return fail("standard output is not a terminal");
+  TerminalSetup setup;
+  setup.inFd = STDIN_FILENO;
+  setup.outFd = STDOUT_FILENO;
+  if (tcgetattr(setup.inFd, &setup.original) != 0) {
+    return fail(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
+  }
+  std::setlocale(LC_CTYPE, "");
+  bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const char* term = std::getenv("TERM");
+  std::optional<TerminfoFacts> terminfo =
+      term != nullptr ? ReadTerminfo(term, GetEnvironment) : std::nullopt;
+  setup.caps = DetectCaps(GetEnvironment, terminfo, utf8);
+  setup.cursorShapes = KnowsCursorShapes(GetEnvironment);
+  return std::make_unique<TerminalConsole>(setup);
+}
+
+}  // namespace terminal

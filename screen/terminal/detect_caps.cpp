@@ -1,0 +1,65 @@
+#include "terminal/detect_caps.h"
+
+#include <string_view>
+
+namespace terminal {
+namespace {
+
+std::string_view Env(GetEnv getenv, const char* name) {
+  const char* v = getenv(name);
+  return v != nullptr ? std::string_view(v) : std::string_view();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
+
+ColourMode DetectColour(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo) {
+  std::string_view colorterm = Env(getenv, "COLORTERM");
+  if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::TrueColour;
+  std::string_view term = Env(getenv, "TERM");
+  if (terminfo) {
+    if (terminfo->rgb || terminfo->tc) return ColourMode::TrueColour;
+    if (terminfo->colours >= 256) return ColourMode::Palette256;
+    return ColourMode::Ansi16;
+  }
+  if (term.find("direct") != std::string_view::npos) return ColourMode::TrueColour;
+  if (term.find("256col") != std::string_view::npos) return ColourMode::Palette256;
+  return ColourMode::Ansi16;
+}
+
+// Only terminals known to take DECSET 2026; inside tmux or screen the
+// multiplexer decides what reaches the screen, and the outer terminal's
+// variables say nothing about it.
+bool DetectSynchronizedUpdate(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo) {
+  std::string_view term = Env(getenv, "TERM");
+  if (StartsWith(term, "linux") || StartsWith(term, "screen") || StartsWith(term, "tmux")) {
+    return false;
+  }
+  if (!Env(getenv, "TMUX").empty() || !Env(getenv, "STY").empty()) return false;
+  if (terminfo && terminfo->sync) return true;
+  std::string_view program = Env(getenv, "TERM_PROGRAM");
+  if (program == "WezTerm" || program == "iTerm.app" || program == "ghostty") return true;
+  if (!Env(getenv, "KITTY_WINDOW_ID").empty()) return true;
+  for (std::string_view known :
+       {"xterm-kitty", "alacritty", "foot", "foot-extra", "wezterm", "xterm-ghostty", "contour"}) {
+    if (term == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo, bool utf8) {
+  TerminalCaps caps;
+  caps.colour = DetectColour(getenv, terminfo);
+  caps.utf8 = utf8;
+  caps.synchronizedUpdate = DetectSynchronizedUpdate(getenv, terminfo);
+  return caps;
+}
+
+bool KnowsCursorShapes(GetEnv getenv) {
+  return !StartsWith(Env(getenv, "TERM"), "linux");
+}
+
+}  // namespace terminal

@@ -1,0 +1,71 @@
+#pragma once
+
+// The signals of a terminal run. Handlers do only async-signal-safe work:
+// they note what arrived and wake the console through a pipe, or, where the
+// run cannot go on (a crash, Ctrl-C sent by kill, a stop request), they put
+// the terminal back themselves from a termios and a byte string prepared
+// here, then let the signal take its default course.
+//
+// SIGHUP, SIGTERM: noted; the console ends the run at its next operation.
+// SIGWINCH, SIGCONT: noted; the console redraws, or takes the terminal back.
+// SIGTSTP: terminal put back, then the process stops; on SIGCONT, noted.
+// SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: terminal put
+// back, then the signal's default action (death, core dump).
+// SIGPIPE: ignored, so a vanished terminal ends nothing by itself.
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string>
+
+namespace terminal {
+
+// What the handlers noted since the last TakeNoted.
+struct NotedSignals {
+  int endSignal = 0;  // SIGHUP or SIGTERM, the first one to arrive
+  bool resized = false;
+  bool continued = false;
+};
+
+// Process-wide: at most one exists at a time. The handlers are installed by
+// the constructor and the previous dispositions come back with the
+// destructor.
+class SignalGuard {
+ public:
+  // `ttyFd` takes `original` back; `giveBack` is written to `outFd` first.
+  SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack);
+  ~SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  // Readable whenever something was noted.
+  int WakeFd() const;
+  NotedSignals TakeNoted();
+
+  // Puts the terminal back as it was found (async-signal-safe). With
+  // `discardInput` the keys still waiting are thrown away.
+  void GiveBackTerminal(bool discardInput);
+
+  // After a write or read found the terminal gone: nothing more is written.
+  void MarkTerminalGone();
+  bool TerminalGone() const;
+
+  // Ends the process as `signal` would by default (exit code 128 + signal
+  // if it does not kill).
+  [[noreturn]] static void DieOf(int signal);
+};
+
+// Holds off the signals that end or stop the run (and the noted ones) for
+// its lifetime, so that a frame is never cut in the middle of a sequence.
+class SignalsHeld {
+ public:
+  SignalsHeld();
+  ~SignalsHeld();
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+}  // namespace terminal

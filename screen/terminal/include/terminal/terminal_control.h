@@ -1,0 +1,23 @@
+#pragma once
+
+// The control sequences with which the console takes a terminal over and
+// gives it back. Neither clears the screen: what the program last showed
+// stays when it ends.
+
+#include <string>
+
+#include "terminal/presenter.h"
+
+namespace terminal {
+
+// Cursor hidden until the first frame places it; pasted text bracketed.
+std::string TakeOverSequence();
+
+// Everything a frame may have changed back to the terminal's defaults:
+// synchronized update ended (when the terminal has it), scroll margins reset
+// (the cursor kept where it is), colours reset, the cursor shape reset (where
+// the terminal knows DECSCUSR), autowrap on, bracketed paste off, the cursor
+// shown.
+std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes);
+
+}  // namespace terminal

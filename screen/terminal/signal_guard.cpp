@@ -1,0 +1,230 @@
+#include "terminal/signal_guard.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+namespace terminal {
+namespace {
+
+constexpr int kNotedSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGCONT};
+constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
+
+// Everything the handlers read, prepared before they are installed.
+struct HandlerState {
+  bool installed = false;
+  int ttyFd = -1;
+  int outFd = -1;
+  termios original{};
+  std::array<char, 256> giveBack{};
+  std::size_t giveBackLength = 0;
+  int wakePipe[2] = {-1, -1};
+  volatile sig_atomic_t terminalGone = 0;
+  volatile sig_atomic_t endSignal = 0;
+  volatile sig_atomic_t resized = 0;
+  volatile sig_atomic_t continued = 0;
+};
+
+HandlerState gState;
+
+// Room to run the crash handler after a stack overflow.
+alignas(16) char gAltStack[64 * 1024];
+
+struct Previous {
+  int signal;
+  struct sigaction action;
+};
+std::array<Previous, 13> gPrevious{};
+std::size_t gPreviousCount = 0;
+
+void Wake() {
+  if (gState.wakePipe[1] < 0) return;
+  char b = 1;
+  ssize_t ignored = write(gState.wakePipe[1], &b, 1);  // a full pipe is awake already
+  (void)ignored;
+}
+
+void WriteAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+void GiveBack(bool discardInput) {
+  if (!gState.terminalGone) WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
+  tcsetattr(gState.ttyFd, discardInput ? TCSAFLUSH : TCSADRAIN, &gState.original);
+  if (discardInput) tcflush(gState.ttyFd, TCIFLUSH);
+}
+
+void OnEndRequest(int signal) {
+  int savedErrno = errno;
+  if (gState.endSignal == 0) gState.endSignal = signal;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnResize(int) {
+  int savedErrno = errno;
+  gState.resized = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnContinue(int) {
+  int savedErrno = errno;
+  gState.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void InstallStopHandler();
+
+void OnStop(int) {
+  int savedErrno = errno;
+  GiveBack(false);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);
+  // Continued: the console takes the terminal back.
+  InstallStopHandler();
+  gState.continued = 1;
+  Wake();
+  errno = savedErrno;
+}
+
+void OnFatal(int signal) {
+  // SA_RESETHAND has put the default action back; SA_NODEFER lets the
+  // raise below take effect at once.
+  GiveBack(true);
+  raise(signal);
+}
+
+void Install(int signal, void (*handler)(int), int flags) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = flags;
+  struct sigaction previous {};
+  sigaction(signal, &action, &previous);
+  bool known = false;
+  for (std::size_t i = 0; i < gPreviousCount; ++i) known = known || gPrevious[i].signal == signal;
+  if (!known && gPreviousCount < gPrevious.size()) gPrevious[gPreviousCount++] = {signal, previous};
+}
+
+void InstallStopHandler() {
+  Install(SIGTSTP, OnStop, SA_RESTART);
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original,
+                         const std::string& giveBack) {
+  assert(!gState.installed && "one terminal console at a time");
+  assert(giveBack.size() <= gState.giveBack.size());
+  gState.ttyFd = ttyFd;
+  gState.outFd = outFd;
+  gState.original = original;
+  gState.giveBackLength = std::min(giveBack.size(), gState.giveBack.size());
+  std::memcpy(gState.giveBack.data(), giveBack.data(), gState.giveBackLength);
+  gState.terminalGone = 0;
+  gState.endSignal = 0;
+  gState.resized = 0;
+  gState.continued = 0;
+  if (pipe2(gState.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    gState.wakePipe[0] = gState.wakePipe[1] = -1;
+  }
+  gState.installed = true;
+
+  stack_t stack{};
+  stack.ss_sp = gAltStack;
+  stack.ss_size = sizeof gAltStack;
+  sigaltstack(&stack, nullptr);
+
+  gPreviousCount = 0;
+  for (int s : kNotedSignals) {
+    Install(s, s == SIGWINCH ? OnResize : s == SIGCONT ? OnContinue : OnEndRequest, SA_RESTART);
+  }
+  for (int s : kFatalSignals) Install(s, OnFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  InstallStopHandler();
+  Install(SIGPIPE, SIG_IGN, 0);
+}
+
+SignalGuard::~SignalGuard() {
+  for (std::size_t i = 0; i < gPreviousCount; ++i) {
+    sigaction(gPrevious[i].signal, &gPrevious[i].action, nullptr);
+  }
+  gPreviousCount = 0;
+  for (int& fd : gState.wakePipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+  gState.installed = false;
+}
+
+int SignalGuard::WakeFd() const {
+  return gState.wakePipe[0];
+}
+
+NotedSignals SignalGuard::TakeNoted() {
+  char buffer[64];
+  while (gState.wakePipe[0] >= 0 && read(gState.wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+  NotedSignals noted;
+  noted.endSignal = gState.endSignal;
+  noted.resized = gState.resized != 0;
+  noted.continued = gState.continued != 0;
+  gState.resized = 0;
+  gState.continued = 0;
+  return noted;
+}
+
+void SignalGuard::GiveBackTerminal(bool discardInput) {
+  GiveBack(discardInput);
+}
+
+void SignalGuard::MarkTerminalGone() {
+  gState.terminalGone = 1;
+}
+
+bool SignalGuard::TerminalGone() const {
+  return gState.terminalGone != 0;
+}
+
+void SignalGuard::DieOf(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);
+}
+
+SignalsHeld::SignalsHeld() {
+  sigset_t held;
+  sigemptyset(&held);
+  for (int s : kHeldSignals) sigaddset(&held, s);
+  sigprocmask(SIG_BLOCK, &held, &previous_);
+}
+
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace terminal

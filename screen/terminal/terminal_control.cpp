@@ -1,0 +1,23 @@
+#include "terminal/terminal_control.h"
+
+namespace terminal {
+
+std::string TakeOverSequence() {
+  return "\x1b[?25l\x1b[?2004h";
+}
+
+std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes) {
+  std::string s;
+  if (caps.synchronizedUpdate) s += "\x1b[?2026l";
+  // DECSTBM homes the cursor; saving and restoring it around keeps the
+  // shell prompt where the program put the cursor.
+  s += "\x1b"
+       "7\x1b[r\x1b"
+       "8";
+  s += "\x1b[0m";
+  if (cursorShapes) s += "\x1b[0 q";
+  s += "\x1b[?7h\x1b[?2004l\x1b[?25h";
+  return s;
+}
+
+}  // namespace terminal

@@ -1,0 +1,218 @@
+// What the console learns about the terminal: compiled terminfo entries and
+// the environment.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "terminal/detect_caps.h"
+#include "terminal/terminfo.h"
+
+namespace terminal {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Entries compiled by the system's own tic into a scratch directory.
+class CompiledEntries : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::system("command -v tic >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tic here";
+    dir_ = fs::temp_directory_path() / ("vorlaine-terminfo-" + std::to_string(getpid()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // Compiles `source` with extended capabilities and returns the file.
+  std::string Compile(const std::string& name, const std::string& source) {
+    std::ofstream(dir_ / "entry.src") << source;
+    std::string command =
+        "tic -x -o '" + dir_.string() + "' '" + (dir_ / "entry.src").string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << source;
+    // Under the first letter, or its hex code on some systems.
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(name[0]));
+    for (const std::string& sub : {name.substr(0, 1), std::string(hex)}) {
+      std::ifstream in(dir_ / sub / name, std::ios::binary);
+      if (!in) continue;
+      std::stringstream content;
+      content << in.rdbuf();
+      return content.str();
+    }
+    ADD_FAILURE() << "tic wrote no " << name;
+    return {};
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int colours;
+    bool rgb, tc, sync;
+  };
+  const Case cases[] = {
+      {"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n", -1, false,
+       false, false},
+      {"x16", "x16|sixteen,\n\tam, cols#80, colors#16, pairs#256, bold=\\E[1m,\n", 16, false, false,
+       false},
+      {"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n",
+       256, false, true, true},
+      // Numbers beyond 32767 need the 32-bit format.
+      {"xdirect", "xdirect|direct,\n\tcolors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I,\n",
+       0x1000000, true, false, false},
+  };
+  for (const Case& c : cases) {
+    std::string compiled = Compile(c.name, c.body);
+    std::optional<TerminfoFacts> facts = ParseTerminfo(compiled);
+    ASSERT_TRUE(facts) << c.name;
+    EXPECT_EQ(facts->colours, c.colours) << c.name;
+    EXPECT_EQ(facts->rgb, c.rgb) << c.name;
+    EXPECT_EQ(facts->tc, c.tc) << c.name;
+    EXPECT_EQ(facts->sync, c.sync) << c.name;
+  }
+}
+
+TEST_F(CompiledEntries, EntryIsFoundThroughTerminfoVariable) {
+  Compile("x256", "x256|many,\n\tcolors#256, pairs#65536,\n");
+  static std::string dir;
+  dir = dir_.string();
+  auto env = [](const char* name) -> const char* {
+    return std::string_view(name) == "TERMINFO" ? dir.c_str() : nullptr;
+  };
+  std::optional<TerminfoFacts> facts = ReadTerminfo("x256", env);
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->colours, 256);
+  EXPECT_FALSE(ReadTerminfo("no-such-terminal", env));
+  EXPECT_FALSE(ReadTerminfo("../x256", env)) << "a name is no path";
+}
+
+TEST(TerminfoTest, MalformedEntriesGiveNothing) {
+  EXPECT_FALSE(ParseTerminfo(""));
+  EXPECT_FALSE(ParseTerminfo("hello world, this is no terminfo"));
+  // A header that promises more than there is.
+  std::string truncated =
+      std::string("\x1a\x01\x10\x00\x02\x00\x0f\x00\x10\x00\x40\x00", 12) + "ab";
+  EXPECT_FALSE(ParseTerminfo(truncated));
+}
+
+// ---------------------------------------------------------------------------
+
+using Environment = std::map<std::string, std::string>;
+
+Environment* gEnvironment = nullptr;
+
+const char* FakeGetEnv(const char* name) {
+  auto it = gEnvironment->find(name);
+  return it == gEnvironment->end() ? nullptr : it->second.c_str();
+}
+
+TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
+  gEnvironment = &env;
+  TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
+  gEnvironment = nullptr;
+  return caps;
+}
+
+TerminfoFacts Colours(int n) {
+  TerminfoFacts f;
+  f.colours = n;
+  return f;
+}
+
+TEST(DetectCapsTest, ColourModeFromColortermThenTerminfoThenTheName) {
+  TerminfoFacts rgb = Colours(256);
+  rgb.rgb = true;
+  TerminfoFacts tc = Colours(256);
+  tc.tc = true;
+  struct Case {
+    const char* name;
+    Environment env;
+    std::optional<TerminfoFacts> terminfo;
+    ColourMode expected;
+  };
+  const Case cases[] = {
+      {"COLORTERM truecolor",
+       {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
+       Colours(8),
+       ColourMode::TrueColour},
+      {"COLORTERM 24bit",
+       {{"TERM", "xterm"}, {"COLORTERM", "24bit"}},
+       Colours(8),
+       ColourMode::TrueColour},
+      {"terminfo RGB", {{"TERM", "xterm-direct"}}, rgb, ColourMode::TrueColour},
+      {"terminfo Tc", {{"TERM", "tmux-256color"}}, tc, ColourMode::TrueColour},
+      {"256 colours", {{"TERM", "xterm-256color"}}, Colours(256), ColourMode::Palette256},
+      {"8 colours", {{"TERM", "linux"}}, Colours(8), ColourMode::Ansi16},
+      {"terminfo beats the name", {{"TERM", "xterm-256color"}}, Colours(8), ColourMode::Ansi16},
+      {"no entry, 256 in the name",
+       {{"TERM", "screen-256color"}},
+       std::nullopt,
+       ColourMode::Palette256},
+      {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, ColourMode::Ansi16},
+      {"no TERM at all", {}, std::nullopt, ColourMode::Ansi16},
+      {"other COLORTERM values",
+       {{"TERM", "xterm"}, {"COLORTERM", "yes"}},
+       Colours(8),
+       ColourMode::Ansi16},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).colour, c.expected) << c.name;
+}
+
+TEST(DetectCapsTest, SynchronizedUpdateOnlyWhereTheTerminalIsKnownToHaveIt) {
+  TerminfoFacts sync = Colours(256);
+  sync.sync = true;
+  struct Case {
+    const char* name;
+    Environment env;
+    std::optional<TerminfoFacts> terminfo;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"plain xterm", {{"TERM", "xterm-256color"}}, Colours(256), false},
+      {"terminfo Sync", {{"TERM", "foot"}}, sync, true},
+      {"kitty", {{"TERM", "xterm-kitty"}}, Colours(256), true},
+      {"WezTerm", {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, Colours(256), true},
+      {"inside tmux",
+       {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
+       sync,
+       false},
+      {"kitty variables inside tmux",
+       {{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "x"}},
+       Colours(256),
+       false},
+      {"inside screen", {{"TERM", "screen"}, {"STY", "123.pts-0"}}, Colours(8), false},
+      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Detect(c.env, c.terminfo).synchronizedUpdate, c.expected) << c.name;
+  }
+}
+
+TEST(DetectCapsTest, Utf8ComesFromTheLocale) {
+  EXPECT_TRUE(Detect({{"TERM", "xterm"}}, std::nullopt, true).utf8);
+  EXPECT_FALSE(Detect({{"TERM", "xterm"}}, std::nullopt, false).utf8);
+}
+
+TEST(DetectCapsTest, TheLinuxConsoleGetsNoCursorShapes) {
+  Environment linux{{"TERM", "linux"}}, xterm{{"TERM", "xterm-256color"}};
+  gEnvironment = &linux;
+  EXPECT_FALSE(KnowsCursorShapes(FakeGetEnv));
+  gEnvironment = &xterm;
+  EXPECT_TRUE(KnowsCursorShapes(FakeGetEnv));
+  gEnvironment = nullptr;
+}
+
+}  // namespace
+}  // namespace terminal
