@@ -118,7 +118,13 @@ std::vector<std::uint8_t> ToCp437(const std::string& utf8, const std::string& wh
   std::vector<std::uint8_t> out;
   for (char32_t cp : *cps) {
     auto byte = Cp437().Byte(cp);
-    if (!byte) Fail(where, "\"" + EncodeUtf8(cp) + "\" has no code page 437 byte");
+    if (!byte) {
+      // Built up piecewise: g++ 12 at -O3 warns falsely on the chained form.
+      std::string message = "\"";
+      message += EncodeUtf8(cp);
+      message += "\" has no code page 437 byte";
+      Fail(where, message);
+    }
     out.push_back(*byte);
   }
   return out;
