@@ -38,8 +38,7 @@ test: deps
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAINE_BENCH=ON $(CMAKE_ARGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	@if [ -x $(BENCH_DIR)/bench/run-bench ]; then $(BENCH_DIR)/bench/run-bench; \
-	 else echo "no benchmarks built yet"; fi
+	sh $(BENCH_DIR)/bench/run-bench
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
