@@ -4,28 +4,13 @@
 // emulated screen in, the bytes that take the terminal there out. Pure: no
 // I/O, no clock.
 
-#include <array>
-#include <cstdint>
 #include <string>
 
-#include "screen/machine.h"
+#include "terminal/screen_image.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_view.h"
 
 namespace terminal {
-
-enum class ColourMode { Ansi16, Palette256, TrueColour };
-
-struct TerminalCaps {
-  ColourMode colour = ColourMode::TrueColour;
-  bool utf8 = true;
-  bool synchronizedUpdate = true;  // DECSET 2026 brackets around a frame
-};
-
-// What a monitor would scan out: the cells, the palette, the cursor.
-struct ScreenImage {
-  std::array<std::uint8_t, screen::kVideoBytes> video{};
-  std::array<screen::Rgb, 256> dac{};
-  screen::CursorState cursor{};
-};
 
 class Presenter {
  public:
@@ -39,14 +24,19 @@ class Presenter {
   // Frame clears and draws everything.
   void Invalidate();
 
-  // A short notice, centred in a terminal smaller than 80x25.
+  // A short notice, centred in a terminal smaller than 80x25. It clears the
+  // terminal, so the next Frame draws everything.
   std::string SizeNotice(int columns, int rows);
 
   const TerminalCaps& caps() const { return caps_; }
 
  private:
+  std::string FirstPaint(const ScreenImage& next, const TermGrid& grid);
+  std::string Update(const TermGrid& grid, const CursorAppearance& cursor);
+  std::string Bracketed(std::string body) const;
+
   TerminalCaps caps_;
-  ScreenImage shown_{};
+  TerminalView view_{};
   bool valid_ = false;
 };
 

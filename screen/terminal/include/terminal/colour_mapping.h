@@ -1,0 +1,50 @@
+#pragma once
+
+// From a DAC entry to a colour the terminal can show: 24-bit where it takes
+// RGB, else the nearest entry of the xterm 256-colour cube and grey ramp,
+// else the nearest of the 16 ANSI colours.
+
+#include <cstdint>
+#include <string>
+
+#include "screen/machine.h"
+#include "terminal/terminal_caps.h"
+
+namespace terminal {
+
+struct Rgb8 {
+  std::uint8_t red = 0, green = 0, blue = 0;
+  friend constexpr bool operator==(const Rgb8&, const Rgb8&) = default;
+};
+
+// A colour as the terminal is told it: an RGB triple in TrueColour mode, an
+// index into the terminal's palette otherwise. `rgb` is what the colour is
+// meant to look like (for an index, its nominal value).
+struct TermColour {
+  bool direct = false;
+  std::uint8_t index = 0;
+  Rgb8 rgb{};
+  friend constexpr bool operator==(const TermColour&, const TermColour&) = default;
+};
+
+// 6-bit DAC intensities scaled to 8 bits, rounded (63 -> 255, 42 -> 170).
+Rgb8 ScaleDacColour(screen::Rgb dac);
+
+// Nearest of xterm's colours 16-255 (6x6x6 cube, then 24 greys); the
+// terminal's own colours 0-15 are left out because every theme changes them.
+std::uint8_t NearestPalette256(Rgb8 colour);
+Rgb8 Palette256Rgb(std::uint8_t index);  // 16-255
+
+// Nearest of the 16 ANSI colours, taken at their PC values (ANSI 1 is red,
+// PC colour 1 is blue; ANSI 3 is the PC's brown).
+std::uint8_t NearestAnsi16(Rgb8 colour);
+Rgb8 Ansi16Rgb(std::uint8_t index);  // 0-15
+
+TermColour MapColour(Rgb8 colour, ColourMode mode);
+
+// SGR parameters selecting `colour` as foreground or background, without
+// the CSI and the final "m" (e.g. "38;5;37", "104", "48;2;0;0;170").
+void AppendColourParams(std::string& out, const TermColour& colour, bool background,
+                        ColourMode mode);
+
+}  // namespace terminal

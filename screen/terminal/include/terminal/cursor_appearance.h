@@ -1,0 +1,27 @@
+#pragma once
+
+// How the PC's hardware cursor looks, read from its shape word (start scan
+// line in the high byte, end scan line in the low byte).
+
+#include <cstdint>
+
+#include "screen/machine.h"
+
+namespace terminal {
+
+enum class CursorStyle { Block, Underline };
+
+struct CursorAppearance {
+  bool visible = false;
+  CursorStyle style = CursorStyle::Underline;
+  int column = 1;  // 1-based, where PlaceCursor put it
+  int row = 1;
+  friend constexpr bool operator==(const CursorAppearance&, const CursorAppearance&) = default;
+};
+
+// Hidden when bit 5 of the start byte is set (2000h) or the start line lies
+// below the end line; a block when the start line lies in the upper half of
+// the character cell, an underline otherwise.
+CursorAppearance AppearanceOfCursor(const screen::CursorState& cursor);
+
+}  // namespace terminal

@@ -1,0 +1,58 @@
+#pragma once
+
+// Appends control sequences and glyphs to a frame's bytes and keeps the
+// terminal state in step with what it wrote. Every motion it offers is the
+// cheapest the terminal state allows.
+
+#include <cstdint>
+#include <string>
+
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_view.h"
+
+namespace terminal {
+
+class EscapeWriter {
+ public:
+  // `out` and `state` must outlive the writer.
+  EscapeWriter(std::string& out, TerminalState& state, const TerminalCaps& caps)
+      : out_(out), state_(state), caps_(caps) {}
+
+  // SGR 0 and then every part of `pen`, in one sequence.
+  void ResetPen(const Pen& pen);
+  // One SGR holding only what `cell` needs and the pen lacks; nothing when
+  // the pen already draws it.
+  void PenFor(const TermCell& cell);
+
+  // Nothing when the cursor is known to stand there; a column move on the
+  // same row; an absolute move otherwise.
+  void MoveTo(int column, int row);
+  void MoveAbsolute(int column, int row);
+  // Draws the glyph at the cursor and moves it on by one cell.
+  void Glyph(std::uint8_t glyph);
+
+  void ShowCursor(bool visible);
+  void SetCursorStyle(CursorStyle style);
+
+  // Scroll margins (DECSTBM) and their reset; both home the cursor.
+  void SetScrollMargins(int top, int bottom);
+  void ResetScrollMargins();
+  void DeleteLine();  // DL 1 at the cursor's row, within the margins
+  void InsertLine();  // IL 1
+
+  // Plain bytes that change no tracked state.
+  void Raw(std::string_view bytes) { out_ += bytes; }
+
+  const TerminalState& state() const { return state_; }
+  const TerminalCaps& caps() const { return caps_; }
+
+ private:
+  void Csi() { out_ += "\x1b["; }
+  void Number(int n);
+
+  std::string& out_;
+  TerminalState& state_;
+  const TerminalCaps& caps_;
+};
+
+}  // namespace terminal

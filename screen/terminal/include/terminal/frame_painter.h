@@ -1,0 +1,21 @@
+#pragma once
+
+// Draws the cells of the next frame that the terminal does not show yet,
+// row by row: an absolute move into each row that changed, then runs of
+// changed cells, with short unchanged gaps drawn over when that is cheaper
+// than a column move.
+
+#include "terminal/cursor_appearance.h"
+#include "terminal/escape_writer.h"
+#include "terminal/term_grid.h"
+#include "terminal/terminal_view.h"
+
+namespace terminal {
+
+void PaintChanges(TerminalView& view, const TermGrid& next, EscapeWriter& writer);
+
+// Shape, position and visibility of the cursor, each only when it changed
+// (the position only matters while the cursor shows).
+void PlaceTerminalCursor(const CursorAppearance& cursor, EscapeWriter& writer);
+
+}  // namespace terminal

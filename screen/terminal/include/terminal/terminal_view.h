@@ -1,0 +1,45 @@
+#pragma once
+
+// What the presenter knows the terminal shows: the cells it drew, the pen
+// it set, where the cursor stands. The terminal keeps all of it between
+// frames, so the presenter keeps this copy for as long as the terminal is
+// not reset behind its back.
+
+#include <array>
+#include <optional>
+
+#include "terminal/cursor_appearance.h"
+#include "terminal/term_grid.h"
+
+namespace terminal {
+
+// The colours and blink that the next glyph is drawn with.
+struct Pen {
+  TermColour fg{};
+  TermColour bg{};
+  bool blink = false;
+};
+
+struct CursorTrack {
+  int column = 1;  // 1-based
+  int row = 1;
+  bool known = false;
+  // Known from an absolute move with only ASCII drawn since. After other
+  // glyphs a terminal that draws them at another width may have drifted.
+  bool exact = false;
+};
+
+struct TerminalState {
+  Pen pen{};
+  CursorTrack cursor{};
+  std::optional<bool> cursorVisible;
+  std::optional<CursorStyle> cursorStyle;
+};
+
+struct TerminalView {
+  TermGrid cells{};
+  std::array<bool, kGridCells> known{};  // false where the content is not known
+  TerminalState state{};
+};
+
+}  // namespace terminal

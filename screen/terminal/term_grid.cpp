@@ -1,0 +1,43 @@
+#include "terminal/term_grid.h"
+
+#include "terminal/cp437_glyphs.h"
+
+namespace terminal {
+namespace {
+
+using PcColours = std::array<TermColour, 16>;
+
+// Only 16 colours exist per palette: map each once, not once per cell.
+PcColours MapPcColours(const std::array<screen::Rgb, 256>& dac, ColourMode mode) {
+  PcColours colours;
+  for (int c = 0; c < 16; ++c) {
+    colours[c] = MapColour(ScaleDacColour(dac[screen::DacIndexOfColour(c)]), mode);
+  }
+  return colours;
+}
+
+TermCell MakeCell(std::uint8_t glyph, std::uint8_t attr, const PcColours& colours) {
+  TermCell cell;
+  cell.glyph = Cp437IsBlank(glyph) ? ' ' : glyph;
+  cell.fg = colours[attr & 0x0F];
+  cell.bg = colours[(attr >> 4) & 0x07];
+  cell.blink = (attr & 0x80) != 0;
+  return cell;
+}
+
+}  // namespace
+
+TermCell CellOfAttribute(std::uint8_t glyph, std::uint8_t attr,
+                         const std::array<screen::Rgb, 256>& dac, ColourMode mode) {
+  return MakeCell(glyph, attr, MapPcColours(dac, mode));
+}
+
+TermGrid GridOfImage(const ScreenImage& image, ColourMode mode) {
+  PcColours colours = MapPcColours(image.dac, mode);
+  TermGrid grid;
+  for (int i = 0; i < kGridCells; ++i)
+    grid[i] = MakeCell(image.video[2 * i], image.video[2 * i + 1], colours);
+  return grid;
+}
+
+}  // namespace terminal

@@ -1,0 +1,20 @@
+#pragma once
+
+// Checks that a libvterm terminal shows an emulated screen: every cell's
+// glyph and colours, and the cursor.
+
+#include <gtest/gtest.h>
+
+#include "terminal/screen_image.h"
+#include "terminal/terminal_caps.h"
+#include "vterm_terminal.h"
+
+namespace terminal_test {
+
+// The cells of the 80x25 screen and the cursor; in a larger terminal the
+// cells beyond it must be blank.
+::testing::AssertionResult TerminalShows(const VtermTerminal& vt,
+                                         const terminal::ScreenImage& image,
+                                         const terminal::TerminalCaps& caps);
+
+}  // namespace terminal_test
