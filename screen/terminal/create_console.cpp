@@ -35,8 +35,12 @@ std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot) {
   if (tcgetattr(setup.inFd, &setup.original) != 0) {
     return fail(std::string("cannot read the terminal's mode: ") + std::strerror(errno));
   }
+  // The user's locale only tells what the terminal shows; the program itself
+  // keeps the C locale, so that no character class depends on it.
+  std::string previous = std::setlocale(LC_CTYPE, nullptr);
   std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, previous.c_str());
   const char* term = std::getenv("TERM");
   std::optional<TerminfoFacts> terminfo =
       term != nullptr ? ReadTerminfo(term, GetEnvironment) : std::nullopt;

@@ -201,7 +201,12 @@ void TerminalConsole::GiveBack() {
 }
 
 void TerminalConsole::Terminate(int code, std::string_view report) {
-  ScanOut();  // the closing screen stays
+  // The closing screen stays. Not when drawing it is what failed (the heap
+  // ran out while encoding a frame).
+  if (!terminating_) {
+    terminating_ = true;
+    ScanOut();
+  }
   GiveBack();
   while (!report.empty()) {
     ssize_t n = write(STDERR_FILENO, report.data(), report.size());
@@ -213,7 +218,10 @@ void TerminalConsole::Terminate(int code, std::string_view report) {
 }
 
 void TerminalConsole::TerminateBySignal(int signal) {
-  ScanOut();
+  if (!terminating_) {
+    terminating_ = true;
+    ScanOut();
+  }
   GiveBack();
   SignalGuard::DieOf(signal);
 }

@@ -67,11 +67,12 @@ class TerminalConsole : public screen::Console {
   ScreenImage shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
+  bool terminating_ = false;
   std::string keys_;  // decoded, not yet in the type-ahead buffer
   // Console operations so far, and the one at which KeyAvailable last found
   // nothing: a loop of bare key polls sleeps until the next frame.
   std::uint64_t operations_ = 0;
-  std::uint64_t emptyPollAt_ = 0;
+  std::uint64_t emptyPollAt_ = ~std::uint64_t{0};
 };
 
 }  // namespace terminal
