@@ -1,0 +1,84 @@
+// What the terminal shows while the console runs and after it ends, through
+// a real terminal emulator fed with everything the program wrote.
+
+#include <gtest/gtest.h>
+
+#include "pty_session.h"
+#include "vterm_terminal.h"
+
+namespace terminal::testing {
+namespace {
+
+// Row `row` of a terminal emulator fed with `bytes`: its first `length`
+// cells, as ASCII.
+std::string RowText(int columns, int rows, std::string_view bytes, int row, int length = 8) {
+  terminal_test::VtermTerminal t(columns, rows, true);
+  t.Feed(bytes);
+  std::string s;
+  for (int c = 1; c <= length; ++c) s += static_cast<char>(t.Glyph(c, row));
+  return s;
+}
+
+TEST(PtyDisplayTest, ClosingScreenStaysWithTheCursorWhereTheProgramPutIt) {
+  PtySession s("exit");
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  s.Type("q");
+  ASSERT_TRUE(s.AwaitEnd());
+  terminal_test::VtermTerminal t(80, 25, true);
+  t.Feed(s.Output());
+  EXPECT_EQ(RowText(80, 25, s.Output(), 1), "goodbye ");
+  EXPECT_EQ(t.cursorRow(), 4);  // where the shell prompt comes
+  EXPECT_EQ(t.cursorColumn(), 1);
+  EXPECT_TRUE(t.cursorVisible());
+}
+
+TEST(PtyDisplayTest, ScreenShowsBeforeTheProgramWaits) {
+  PtySession s("wait", 120, 40);
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  EXPECT_TRUE(s.AwaitCondition([&] { return RowText(120, 40, s.Output(), 1) == "running "; }));
+  s.Signal(SIGTERM);
+  EXPECT_TRUE(s.AwaitEnd());
+}
+
+TEST(PtyDisplayTest, ContinuedProgramDrawsEverythingAgain) {
+  PtySession s("wait");
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  s.Signal(SIGTSTP);
+  ASSERT_TRUE(s.AwaitCondition([&] { return (s.Mode().c_lflag & ICANON) != 0; }));
+  const std::size_t before = s.Output().size();
+  s.Signal(SIGCONT);
+  // A terminal that lost the screen meanwhile shows it whole again.
+  EXPECT_TRUE(s.AwaitCondition([&] {
+    return RowText(80, 25, std::string_view(s.Output()).substr(before), 1) == "running ";
+  }));
+  s.Signal(SIGTERM);
+  EXPECT_TRUE(s.AwaitEnd());
+}
+
+TEST(PtyDisplayTest, ResizeDrawsEverythingAgain) {
+  PtySession s("wait");
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  std::size_t before = s.Output().size();
+  s.Resize(100, 30);
+  ASSERT_TRUE(s.AwaitCondition([&] {
+    return RowText(100, 30, std::string_view(s.Output()).substr(before), 1) == "running ";
+  })) << "no full redraw after growing";
+
+  before = s.Output().size();
+  s.Resize(60, 20);
+  ASSERT_TRUE(s.AwaitCondition([&] { return s.Output().size() > before; }))
+      << "no notice in a terminal that is too small";
+  EXPECT_NE(RowText(60, 20, std::string_view(s.Output()).substr(before), 1), "running ")
+      << "the screen drawn into a terminal too small";
+
+  before = s.Output().size();
+  s.Resize(80, 25);
+  EXPECT_TRUE(s.AwaitCondition([&] {
+    return RowText(80, 25, std::string_view(s.Output()).substr(before), 1) == "running ";
+  })) << "no full redraw once large enough again";
+  s.Signal(SIGTERM);
+  EXPECT_TRUE(s.AwaitEnd());
+}
+
+}  // namespace
+}  // namespace terminal::testing
