@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/form_catalogue.h"
+#include "app/form_files.h"
 #include "app/picture_area.h"
 #include "program_fixture.h"
 #include "screen/machine.h"
@@ -192,6 +195,50 @@ TEST_F(RunProgramTest, EveryRunStartsFromEmptyFormsAndNoMarks) {
   EXPECT_TRUE(FilesWritten().empty());
   EXPECT_EQ(MenuEntry(1).view(), "ans> \xFA\xFA");
   EXPECT_TRUE(FormValue(1, 1).empty());
+}
+
+// A console whose terminal hangs up once its clock reaches a set moment.
+class HangingUpConsole : public screen::HeadlessConsole {
+ public:
+  // An empty batch of keys lets the clock of a waiting program get there.
+  void HangUpAt(screen::Nanos at) {
+    hangUpAt_ = at;
+    ScheduleKeys(at, "");
+  }
+
+ protected:
+  void PumpInput() override {
+    HeadlessConsole::PumpInput();
+    if (hangUpAt_ && Now() >= *hangUpAt_) {
+      hangUpAt_.reset();
+      EndBySignal(SIGHUP);
+    }
+  }
+
+ private:
+  std::optional<screen::Nanos> hangUpAt_;
+};
+
+TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
+  HangingUpConsole hangingUp;
+  screen::BindConsole(hangingUp);
+  hangingUp.SetEndHook(&SaveMarkedFormsUnattended);
+  hangingUp.PushKeys("\rzork\rann");
+  hangingUp.HangUpAt(2'000'000'000);
+  int code = -1;
+  try {
+    RunProgram();
+  } catch (const screen::ProgramExit& exit) {
+    code = exit.code;
+  }
+  EXPECT_EQ(code, 128 + SIGHUP);
+  EXPECT_EQ(FilesWritten(), std::vector<std::string>{"ans_app.qel"});
+  EXPECT_NE(FileText("ans_app.qel")
+                .find("\r\nhandle              \xB3 zork\r\n"
+                      "real name           \xB3 ann\r\n"
+                      "voice phone         \xB3 \r\n"),
+            std::string::npos);
+  screen::BindConsole(console);
 }
 
 }  // namespace

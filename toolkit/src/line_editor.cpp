@@ -79,6 +79,7 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
   f.masked = masked;
   f.window = &window;
   f.text = startEmpty ? PString() : value;
+  const PString entryValue = value;
 
   screen::Console& console = screen::BoundConsole();
   std::uint8_t result = 0;
@@ -104,7 +105,7 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
           result = kEsc;
           done = true;
         } else {
-          f.text = startEmpty ? PString() : value;
+          f.text = startEmpty ? PString() : entryValue;
         }
       }
       if (Qualifies(key, numericOnly) && static_cast<int>(f.text.size()) < f.width) {
@@ -112,8 +113,10 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
       }
     }
     DrawEditField(f);
+    // The value follows every key, so a run that a hang-up ends while the
+    // field is being edited still saves what was typed into it.
+    value = f.text;
   }
-  value = f.text;
   return result;
 }
 
