@@ -1,0 +1,166 @@
+// The real program in a real terminal: from the first frame to the closing
+// credit and the form files on disk.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_session.h"
+#include "expected_form_file.h"
+#include "scratch_dir.h"
+
+namespace e2e {
+namespace {
+
+const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";  // columns 20-60
+const std::string kCredit2 = ".:Oo. vel^oth .oO:.";                        // columns 31-49
+const std::string kBlankRow(80, ' ');
+
+bool ExitedWith(const std::optional<int>& status, int code) {
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+RunOptions RunIn(const ScratchDir& dir) {
+  return {dir.path(), {}, false};
+}
+
+// Waits for the menu with the bar on its first entry.
+void AwaitMenu(AppSession& app) {
+  ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··")) << app.Text(1, 17, 80);
+  ASSERT_TRUE(app.AwaitText(31, 17, "vorlaine application generator"));
+}
+
+// Opens the highlighted artist form and waits until it stands.
+void OpenArtistForm(AppSession& app) {
+  app.Type(kEnterKey);
+  ASSERT_TRUE(app.AwaitText(5, 3, "handle:")) << app.Text(1, 3, 80);
+}
+
+void ExpectCreditOnly(const AppSession& app) {
+  EXPECT_EQ(app.Text(1, 1, 80), std::string(19, ' ') + kCredit1 + std::string(20, ' '));
+  EXPECT_EQ(app.Text(1, 2, 80), std::string(30, ' ') + kCredit2 + std::string(31, ' '));
+  for (int row = 3; row <= 25; ++row) EXPECT_EQ(app.Text(1, row, 80), kBlankRow) << "row " << row;
+  EXPECT_EQ(app.cursorColumn(), 1);
+  EXPECT_EQ(app.cursorRow(), 4);
+  EXPECT_TRUE(app.cursorVisible());
+}
+
+TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
+  ScratchDir dir;
+  AppSession app(RunIn(dir));
+  ASSERT_TRUE(app.Started());
+  AwaitMenu(app);
+  app.Type(std::string(kDownKey) + std::string(kDownKey));
+  ASSERT_TRUE(app.AwaitText(4, 19, "rip> ··"));
+  OpenArtistForm(app);
+  app.Type("zork\rann smith");
+  ASSERT_TRUE(app.AwaitText(19, 4, "ann smith"));
+  app.Type(kEscKey);
+  ASSERT_TRUE(app.AwaitText(4, 19, "rip> cs"));
+  app.Type(kEscKey);
+  ASSERT_TRUE(app.AwaitText(23, 21, "rip_app.qel"));
+  ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
+  app.Type(" ");
+
+  EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
+  ExpectCreditOnly(app);
+  EXPECT_TRUE(SameMode(app.modeBefore(), app.modeNow()));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"rip_app.qel"});
+  EXPECT_EQ(dir.Read("rip_app.qel"), ExpectedArtistFile({"zork", "ann smith"}));
+}
+
+TEST(AppRun, NothingMarkedWritesNoFile) {
+  ScratchDir dir;
+  AppSession app(RunIn(dir));
+  AwaitMenu(app);
+  app.Type(kEscKey);
+  ASSERT_TRUE(app.AwaitText(15, 21, "saving: no forms tagged for saving.."));
+  app.Type(" ");
+  EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
+  ExpectCreditOnly(app);
+  EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(AppRun, AReadOnlyFormFileEndsTheRunWithAccessDeniedAndTheOtherFileWritten) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() == 0 && nobody == nullptr) GTEST_SKIP() << "no unprivileged user to run as";
+  ScratchDir dir, logs;
+  const std::string older = "an older form\r\n";
+  dir.Write("ans_app.qel", older);
+  chmod((dir / "ans_app.qel").c_str(), 0444);
+  if (geteuid() == 0) {
+    // Root writes through any permission; the program runs as nobody.
+    ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ASSERT_EQ(chown((dir / "ans_app.qel").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+
+  AppSession app({dir.path(), logs / "stderr", /*unprivileged=*/true});
+  AwaitMenu(app);
+  OpenArtistForm(app);
+  app.Type(kEscKey);
+  ASSERT_TRUE(app.AwaitText(4, 17, "ans> cs"));
+  app.Type(kDownKey);
+  ASSERT_TRUE(app.AwaitText(4, 18, "asc> ··"));
+  OpenArtistForm(app);
+  app.Type("vel");
+  ASSERT_TRUE(app.AwaitText(19, 3, "vel"));
+  app.Type(kEscKey);
+  ASSERT_TRUE(app.AwaitText(4, 18, "asc> cs"));
+  app.Type(kEscKey);
+
+  // No key wait, no fade, no credit: the run ends at once with 5.
+  EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 5));
+  EXPECT_EQ(dir.Read("ans_app.qel"), older);
+  struct stat info {};
+  ASSERT_EQ(stat((dir / "ans_app.qel").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  EXPECT_EQ(dir.Read("asc_app.qel"), ExpectedArtistFile({"vel"}));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ans_app.qel", "asc_app.qel"}));
+  const std::string report = logs.Read("stderr");
+  EXPECT_EQ(report.rfind("Runtime error 5\n", 0), 0u) << report;
+  EXPECT_NE(report.find("ans_app.qel"), std::string::npos) << report;
+  EXPECT_EQ(report.find("asc_app.qel"), std::string::npos) << report;
+  EXPECT_TRUE(SameMode(app.modeBefore(), app.modeNow()));
+  EXPECT_TRUE(app.cursorVisible());
+}
+
+// A hang-up or a termination request in the middle of a field.
+class EndSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndSignalTest, WritesTheOpenFormWithTheFieldUnderWay) {
+  ScratchDir dir;
+  AppSession app(RunIn(dir));
+  AwaitMenu(app);
+  OpenArtistForm(app);
+  app.Type("zork\rann");
+  ASSERT_TRUE(app.AwaitText(19, 4, "ann"));
+  if (GetParam() == SIGHUP) {
+    app.HangUp();
+  } else {
+    app.Signal(SIGTERM);
+  }
+  std::optional<int> status = app.AwaitEnd();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << *status;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
+  EXPECT_EQ(dir.Read("ans_app.qel"), ExpectedArtistFile({"zork", "ann"}));
+  if (GetParam() == SIGTERM) {
+    EXPECT_TRUE(SameMode(app.modeBefore(), app.modeNow()));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalTest, ::testing::Values(SIGHUP, SIGTERM),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGHUP ? "HangUp" : "Terminate");
+                         });
+
+}  // namespace
+}  // namespace e2e

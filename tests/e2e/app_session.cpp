@@ -1,0 +1,216 @@
+#include "app_session.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace e2e {
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Runs in the child: the pty as its controlling terminal, then the program.
+[[noreturn]] void StartProgram(int slave, int stderrFd, const RunOptions& options, uid_t uid,
+                               gid_t gid, const std::vector<std::string>& env) {
+  if (login_tty(slave) != 0) _exit(126);
+  if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
+  if (chdir(options.workDir.c_str()) != 0) _exit(126);
+  if (options.unprivileged && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(126);
+  }
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(APPGEN_PATH), nullptr};
+  execve(APPGEN_PATH, argv, envp.data());
+  _exit(127);
+}
+
+}  // namespace
+
+AppSession::AppSession(const RunOptions& options) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+  tcgetattr(slave_, &modeBefore_);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
+  }
+  uid_t uid = 0;
+  gid_t gid = 0;
+  if (const passwd* nobody = getpwnam("nobody")) {
+    uid = nobody->pw_uid;
+    gid = nobody->pw_gid;
+  }
+  int stderrFd = -1;
+  if (!options.stderrFile.empty()) {
+    stderrFd = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  }
+
+  vt_ = vterm_new(25, 80);
+  vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &AppSession::OnTerminalReply, this);
+  screen_ = vterm_obtain_screen(vt_);
+  callbacks_.settermprop = &AppSession::OnTermProp;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_reset(screen_, 1);
+
+  pid_ = fork();
+  if (pid_ == 0) {
+    close(master_);
+    StartProgram(slave_, stderrFd, options, uid, gid, env);
+  }
+  if (stderrFd >= 0) close(stderrFd);
+}
+
+AppSession::~AppSession() {
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
+  if (vt_ != nullptr) vterm_free(vt_);
+}
+
+void AppSession::Type(std::string_view bytes) {
+  if (master_ < 0) return;
+  ssize_t ignored = write(master_, bytes.data(), bytes.size());
+  (void)ignored;
+}
+
+void AppSession::HangUp() {
+  Pump(0);
+  close(master_);
+  master_ = -1;
+}
+
+void AppSession::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
+void AppSession::Pump(int ms) {
+  if (master_ < 0) {
+    if (ms > 0) poll(nullptr, 0, ms);
+    return;
+  }
+  pollfd fd{master_, POLLIN, 0};
+  poll(&fd, 1, ms);
+  char buffer[8192];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+  }
+  vterm_screen_flush_damage(screen_);
+}
+
+bool AppSession::AwaitText(int column, int row, std::string_view utf8, Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  const int cells = [&] {
+    int n = 0;
+    for (char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  }();
+  for (;;) {
+    Pump(10);
+    if (Text(column, row, cells) == utf8) return true;
+    if (Clock::now() >= end) return false;
+  }
+}
+
+std::string AppSession::Text(int column, int row, int length) const {
+  std::string text;
+  for (int c = column; c < column + length; ++c) {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
+    AppendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+  }
+  return text;
+}
+
+std::optional<int> AppSession::AwaitEnd(Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!status_ && pid_ > 0) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+      break;
+    }
+    if (Clock::now() >= end) break;
+    Pump(10);
+  }
+  Pump(0);
+  return status_;
+}
+
+int AppSession::cursorColumn() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col + 1;
+}
+
+int AppSession::cursorRow() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row + 1;
+}
+
+termios AppSession::modeNow() const {
+  termios mode{};
+  tcgetattr(slave_, &mode);
+  return mode;
+}
+
+int AppSession::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
+  if (prop == VTERM_PROP_CURSORVISIBLE)
+    static_cast<AppSession*>(self)->cursorVisible_ = value->boolean;
+  return 1;
+}
+
+// The terminal's answers to the program's queries go back to the program.
+void AppSession::OnTerminalReply(const char* bytes, size_t length, void* self) {
+  auto* session = static_cast<AppSession*>(self);
+  if (session->master_ >= 0) {
+    ssize_t ignored = write(session->master_, bytes, length);
+    (void)ignored;
+  }
+}
+
+bool SameMode(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace e2e
