@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -35,7 +36,9 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes)),
       clockOrigin_(MonotonicNanos()) {
-  TakeTerminal();
+  // The first frame waits for the program's first drawing.
+  lastCheckedFrame_ = FrameClock::FrameIndex(ClockNow());
+  TakeTerminal(false);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -46,14 +49,14 @@ Nanos TerminalConsole::ClockNow() const {
   return MonotonicNanos() - clockOrigin_;
 }
 
-void TerminalConsole::TakeTerminal() {
+void TerminalConsole::TakeTerminal(bool paintNow) {
   termios raw = RawMode(setup_.original);
   tcsetattr(setup_.inFd, TCSADRAIN, &raw);
   Write(TakeOverSequence());
-  Redraw();
+  Redraw(paintNow);
 }
 
-void TerminalConsole::Redraw() {
+void TerminalConsole::Redraw(bool paintNow) {
   winsize size{};
   bool known = ioctl(setup_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   tooSmall_ = known && (size.ws_col < screen::kColumns || size.ws_row < screen::kRows);
@@ -61,38 +64,54 @@ void TerminalConsole::Redraw() {
   shownValid_ = false;
   if (tooSmall_) {
     Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
-  } else {
+  } else if (paintNow) {
     ScanOut();
   }
 }
 
-void TerminalConsole::ScanOut() {
-  lastScanFrame_ = FrameClock::FrameIndex(ClockNow());
-  if (tooSmall_ || guard_.TerminalGone()) return;
+ScreenImage TerminalConsole::CurrentImage() const {
   const screen::Machine& m = machine();
   ScreenImage image;
   image.video = m.video;
   image.dac = m.dac.entries;
   image.cursor = m.cursor;
+  return image;
+}
+
+bool TerminalConsole::Unshown() const {
+  if (tooSmall_ || guard_.TerminalGone()) return false;
+  return !shownValid_ || !SameImage(CurrentImage(), shown_);
+}
+
+void TerminalConsole::ScanOut() {
+  if (tooSmall_ || guard_.TerminalGone()) return;
+  ScreenImage image = CurrentImage();
   if (shownValid_ && SameImage(image, shown_)) return;
   Write(presenter_.Frame(image));
   shown_ = image;
   shownValid_ = true;
+  lastWrittenFrame_ = FrameClock::FrameIndex(ClockNow());
 }
 
 void TerminalConsole::Tick() {
   ++operations_;
   HandleNoted();
-  if (FrameClock::FrameIndex(ClockNow()) != lastScanFrame_) ScanOut();
+  // Like a monitor: once per frame, at the first operation after its
+  // retrace began.
+  std::int64_t frame = FrameClock::FrameIndex(ClockNow());
+  if (frame != lastCheckedFrame_) {
+    lastCheckedFrame_ = frame;
+    ScanOut();
+  }
 }
 
 void TerminalConsole::HandleNoted() {
   NotedSignals noted = guard_.TakeNoted();
   if (noted.endSignal != 0 && !Ending()) EndBySignal(noted.endSignal);
   if (noted.continued) {
-    TakeTerminal();
+    TakeTerminal(true);
   } else if (noted.resized) {
-    Redraw();
+    Redraw(true);
   }
 }
 
@@ -113,12 +132,16 @@ void TerminalConsole::PumpInput() {
 }
 
 void TerminalConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
-  ScanOut();  // whatever the program drew shows before it blocks
+  // Whatever the program drew shows before it blocks: at once, except that a
+  // timed wait in a frame already sent waits for the next retrace, so that
+  // short waits between changes send no more than a monitor would show.
+  if (wakeOnKey || FrameClock::FrameIndex(ClockNow()) != lastWrittenFrame_) ScanOut();
   for (;;) {
     HandleNoted();
     DecodeTimeouts();
     if (wakeOnKey && !machine().keys.empty()) return;
-    if (ClockNow() >= deadline) return;
+    Nanos now = ClockNow();
+    if (now >= deadline) return;
     if (wakeOnKey && guard_.TerminalGone() && deadline == std::numeric_limits<Nanos>::max()) {
       // No key can come any more: the run ends as on a hang-up.
       if (!Ending()) EndBySignal(SIGHUP);
@@ -126,8 +149,10 @@ void TerminalConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
     }
     Nanos wake = deadline;
     if (auto escape = decoder_.Deadline(); escape && *escape < wake) wake = *escape;
+    if (Unshown()) wake = std::min(wake, FrameClock::NextRetraceStart(now));
     Await(wake);
     ReadInput();
+    if (FrameClock::FrameIndex(ClockNow()) != lastWrittenFrame_) ScanOut();
   }
 }
 

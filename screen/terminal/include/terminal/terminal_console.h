@@ -44,10 +44,15 @@ class TerminalConsole : public screen::Console {
   [[noreturn]] void TerminateBySignal(int signal) override;
 
  private:
-  // Raw mode, cursor hidden, everything drawn anew (at the start and after
-  // a stop).
-  void TakeTerminal();
-  void Redraw();
+  // Raw mode, cursor hidden, everything to be drawn anew (at the start and
+  // after a stop); `paintNow` draws it at once.
+  void TakeTerminal(bool paintNow);
+  // After a resize: the whole screen, or the notice in a terminal too small.
+  void Redraw(bool paintNow);
+  ScreenImage CurrentImage() const;
+  // Something differs from what the terminal was last sent.
+  bool Unshown() const;
+  // Sends the frame if anything changed.
   void ScanOut();
   void HandleNoted();
   // Sleeps until input, a noted signal or `deadline`, whichever is first.
@@ -62,8 +67,9 @@ class TerminalConsole : public screen::Console {
   Presenter presenter_;
   KeyDecoder decoder_;
   SignalGuard guard_;
-  std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
-  std::int64_t lastScanFrame_ = -1;
+  std::int64_t clockOrigin_ = 0;        // CLOCK_MONOTONIC at start, in ns
+  std::int64_t lastCheckedFrame_ = -1;  // frame clock index of the last Tick check
+  std::int64_t lastWrittenFrame_ = -1;  // and of the last frame sent
   ScreenImage shown_{};
   bool shownValid_ = false;
   bool tooSmall_ = false;
