@@ -53,7 +53,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     auto b = static_cast<unsigned char>(text[i]);
     int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + extra >= text.size() + (extra == 0 ? 1 : 0)) return std::nullopt;
+    if (extra < 0 || (extra > 0 && i + extra >= text.size())) return std::nullopt;
     char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
     for (int k = 1; k <= extra; ++k) {
       auto c = static_cast<unsigned char>(text[i + k]);
