@@ -24,24 +24,34 @@ const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";  // co
 const std::string kCredit2 = ".:Oo. vel^oth .oO:.";                        // columns 31-49
 const std::string kBlankRow(80, ' ');
 
-bool ExitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (!status) return ::testing::AssertionFailure() << "still running";
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wait status " << *status;
+}
+
+// Waits for the text; on a timeout says what the row showed instead.
+::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
+  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
 }
 
 RunOptions RunIn(const ScratchDir& dir) {
   return {dir.path(), {}, false};
 }
 
-// Waits for the menu with the bar on its first entry.
-void AwaitMenu(AppSession& app) {
-  ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··")) << app.Text(1, 17, 80);
-  ASSERT_TRUE(app.AwaitText(31, 17, "vorlaine application generator"));
+// Waits for the menu and the usage text.
+::testing::AssertionResult ShowsMenu(AppSession& app) {
+  ::testing::AssertionResult menu = Shows(app, 4, 17, "ans> ··");
+  if (!menu) return menu;
+  return Shows(app, 31, 17, "vorlaine application generator");
 }
 
 // Opens the highlighted artist form and waits until it stands.
-void OpenArtistForm(AppSession& app) {
+::testing::AssertionResult OpensArtistForm(AppSession& app) {
   app.Type(kEnterKey);
-  ASSERT_TRUE(app.AwaitText(5, 3, "handle:")) << app.Text(1, 3, 80);
+  return Shows(app, 5, 3, "handle:");
 }
 
 void ExpectCreditOnly(const AppSession& app) {
@@ -57,17 +67,16 @@ TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
   ScratchDir dir;
   AppSession app(RunIn(dir));
   ASSERT_TRUE(app.Started());
-  AwaitMenu(app);
+  ASSERT_TRUE(ShowsMenu(app));
   app.Type(std::string(kDownKey) + std::string(kDownKey));
-  ASSERT_TRUE(app.AwaitText(4, 19, "rip> ··"));
-  OpenArtistForm(app);
+  ASSERT_TRUE(OpensArtistForm(app));
   app.Type("zork\rann smith");
-  ASSERT_TRUE(app.AwaitText(19, 4, "ann smith"));
+  ASSERT_TRUE(Shows(app, 19, 4, "ann smith"));
   app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(4, 19, "rip> cs"));
+  ASSERT_TRUE(Shows(app, 4, 19, "rip> cs"));
   app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(23, 21, "rip_app.qel"));
-  ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(Shows(app, 23, 21, "rip_app.qel"));
+  ASSERT_TRUE(Shows(app, 25, 23, "press space to return to operating system"));
   app.Type(" ");
 
   EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
@@ -80,9 +89,9 @@ TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
 TEST(AppRun, NothingMarkedWritesNoFile) {
   ScratchDir dir;
   AppSession app(RunIn(dir));
-  AwaitMenu(app);
+  ASSERT_TRUE(ShowsMenu(app));
   app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(15, 21, "saving: no forms tagged for saving.."));
+  ASSERT_TRUE(Shows(app, 15, 21, "saving: no forms tagged for saving.."));
   app.Type(" ");
   EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
   ExpectCreditOnly(app);
@@ -103,17 +112,16 @@ TEST(AppRun, AReadOnlyFormFileEndsTheRunWithAccessDeniedAndTheOtherFileWritten) 
   }
 
   AppSession app({dir.path(), logs / "stderr", /*unprivileged=*/true});
-  AwaitMenu(app);
-  OpenArtistForm(app);
+  ASSERT_TRUE(ShowsMenu(app));
+  ASSERT_TRUE(OpensArtistForm(app));
   app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(4, 17, "ans> cs"));
+  ASSERT_TRUE(Shows(app, 4, 17, "ans> cs"));
   app.Type(kDownKey);
-  ASSERT_TRUE(app.AwaitText(4, 18, "asc> ··"));
-  OpenArtistForm(app);
+  ASSERT_TRUE(OpensArtistForm(app));
   app.Type("vel");
-  ASSERT_TRUE(app.AwaitText(19, 3, "vel"));
+  ASSERT_TRUE(Shows(app, 19, 3, "vel"));
   app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(4, 18, "asc> cs"));
+  ASSERT_TRUE(Shows(app, 4, 18, "asc> cs"));
   app.Type(kEscKey);
 
   // No key wait, no fade, no credit: the run ends at once with 5.
@@ -138,10 +146,10 @@ class EndSignalTest : public ::testing::TestWithParam<int> {};
 TEST_P(EndSignalTest, WritesTheOpenFormWithTheFieldUnderWay) {
   ScratchDir dir;
   AppSession app(RunIn(dir));
-  AwaitMenu(app);
-  OpenArtistForm(app);
+  ASSERT_TRUE(ShowsMenu(app));
+  ASSERT_TRUE(OpensArtistForm(app));
   app.Type("zork\rann");
-  ASSERT_TRUE(app.AwaitText(19, 4, "ann"));
+  ASSERT_TRUE(Shows(app, 19, 4, "ann"));
   if (GetParam() == SIGHUP) {
     app.HangUp();
   } else {
