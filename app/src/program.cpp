@@ -20,7 +20,7 @@ namespace {
 // windows.
 void ResetProgramState() {
   ResetFormCatalogue();
-  Selected = 1;
+  Selected = 0;
   MenuWindow.reset();
   InfoWindow.reset();
   BackdropWindow.reset();

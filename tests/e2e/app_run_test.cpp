@@ -27,6 +27,9 @@ const std::string kBlankRow(80, ' ');
 ::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
   if (!status) return ::testing::AssertionFailure() << "still running";
   if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) {
+    return ::testing::AssertionFailure() << "the program could not be started";
+  }
   return ::testing::AssertionFailure() << "wait status " << *status;
 }
 
