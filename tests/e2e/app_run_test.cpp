@@ -89,10 +89,11 @@ TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
   EXPECT_EQ(dir.Read("rip_app.qel"), ExpectedArtistFile({"zork", "ann smith"}));
 }
 
-TEST(AppRun, NothingMarkedWritesNoFile) {
+TEST(AppRun, CtrlCDoesNothingAndNothingMarkedWritesNoFile) {
   ScratchDir dir;
   AppSession app(RunIn(dir));
   ASSERT_TRUE(ShowsMenu(app));
+  app.Type("\x03");
   app.Type(kEscKey);
   ASSERT_TRUE(Shows(app, 15, 21, "saving: no forms tagged for saving.."));
   app.Type(" ");
