@@ -7,6 +7,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -36,9 +37,31 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
+// The build tree may lie below a folder that an unprivileged user cannot
+// enter; a copy in a fresh folder under /tmp is always reachable.
+std::string ReachableCopyOfProgram() {
+  static const std::string path = [] {
+    char dir[] = "/tmp/vorlaine-e2e-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chmod(dir, 0755) != 0) return std::string(APPGEN_PATH);
+    std::string copy = std::string(dir) + "/vorlaine-appgen";
+    int in = open(APPGEN_PATH, O_RDONLY | O_CLOEXEC);
+    int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
+    bool ok = in >= 0 && out >= 0;
+    char buffer[65536];
+    for (ssize_t n; ok && (n = read(in, buffer, sizeof buffer)) != 0;) {
+      ok = n > 0 && write(out, buffer, static_cast<std::size_t>(n)) == n;
+    }
+    if (in >= 0) close(in);
+    if (out >= 0) ok = close(out) == 0 && ok;
+    return ok ? copy : std::string(APPGEN_PATH);
+  }();
+  return path;
+}
+
 // Runs in the child: the pty as its controlling terminal, then the program.
 [[noreturn]] void StartProgram(int slave, int stderrFd, const RunOptions& options, uid_t uid,
-                               gid_t gid, const std::vector<std::string>& env) {
+                               gid_t gid, const std::vector<std::string>& env,
+                               const std::string& program) {
   if (login_tty(slave) != 0) _exit(126);
   if (stderrFd >= 0) dup2(stderrFd, STDERR_FILENO);
   if (chdir(options.workDir.c_str()) != 0) _exit(126);
@@ -48,8 +71,8 @@ void AppendUtf8(std::string& out, char32_t c) {
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(APPGEN_PATH), nullptr};
-  execve(APPGEN_PATH, argv, envp.data());
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  execve(program.c_str(), argv, envp.data());
   _exit(127);
 }
 
@@ -86,10 +109,12 @@ AppSession::AppSession(const RunOptions& options) {
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 
+  const std::string program = options.unprivileged && geteuid() == 0 ? ReachableCopyOfProgram()
+                                                                      : std::string(APPGEN_PATH);
   pid_ = fork();
   if (pid_ == 0) {
     close(master_);
-    StartProgram(slave_, stderrFd, options, uid, gid, env);
+    StartProgram(slave_, stderrFd, options, uid, gid, env, program);
   }
   if (stderrFd >= 0) close(stderrFd);
 }
