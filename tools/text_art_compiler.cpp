@@ -28,16 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "terminal/cp437_glyphs.h"
+#include "terminal/unicode_to_cp437.h"
+
 namespace {
 
 constexpr int kRows = 14;
 constexpr int kColumns = 80;
 constexpr int kBannerLines = 10;
-
-// The glyphs of code page 437 bytes 128-255.
-constexpr const char* kUpperHalf =
-    "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
-    "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00A0";
 
 struct Failure {
   std::string message;
@@ -86,38 +84,12 @@ std::string EncodeUtf8(char32_t cp) {
   return s;
 }
 
-class CodePage437 {
- public:
-  CodePage437() {
-    std::vector<char32_t> upper = *DecodeUtf8(kUpperHalf);
-    if (upper.size() != 128) throw Failure{"internal: code page table has the wrong size"};
-    for (int b = 0; b < 128; ++b) glyphs_[b] = static_cast<char32_t>(b);
-    for (int b = 0; b < 128; ++b) glyphs_[128 + b] = upper[b];
-    for (int b = 32; b < 256; ++b) bytes_[glyphs_[b]] = static_cast<std::uint8_t>(b);
-  }
-  std::optional<std::uint8_t> Byte(char32_t glyph) const {
-    auto it = bytes_.find(glyph);
-    if (it == bytes_.end()) return std::nullopt;
-    return it->second;
-  }
-  char32_t Glyph(std::uint8_t byte) const { return byte < 32 ? U' ' : glyphs_[byte]; }
-
- private:
-  std::array<char32_t, 256> glyphs_{};
-  std::map<char32_t, std::uint8_t> bytes_;
-};
-
-const CodePage437& Cp437() {
-  static const CodePage437 table;
-  return table;
-}
-
 std::vector<std::uint8_t> ToCp437(const std::string& utf8, const std::string& where) {
   auto cps = DecodeUtf8(utf8);
   if (!cps) Fail(where, "not valid UTF-8");
   std::vector<std::uint8_t> out;
   for (char32_t cp : *cps) {
-    auto byte = Cp437().Byte(cp);
+    auto byte = terminal::UnicodeToCp437(cp);
     if (!byte) {
       // Built up piecewise: g++ 12 at -O3 warns falsely on the chained form.
       std::string message = "\"";
@@ -313,13 +285,13 @@ int Preview(const std::vector<std::string>& inputs) {
       for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
           std::uint8_t ch = bytes[(r * kColumns + c) * 2];
-          std::cout << Sgr(bytes[(r * kColumns + c) * 2 + 1]) << EncodeUtf8(Cp437().Glyph(ch));
+          std::cout << Sgr(bytes[(r * kColumns + c) * 2 + 1]) << terminal::Cp437Utf8(ch);
         }
         std::cout << "\x1b[0m\n";
       }
     } else {
       for (const auto& line : ReadBanner(input)) {
-        for (std::uint8_t ch : line) std::cout << EncodeUtf8(Cp437().Glyph(ch));
+        for (std::uint8_t ch : line) std::cout << terminal::Cp437Utf8(ch);
         std::cout << "\n";
       }
     }
