@@ -72,6 +72,7 @@ std::string ReachableCopyOfProgram() {
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  if (options.beforeExec) options.beforeExec();
   execve(program.c_str(), argv, envp.data());
   _exit(127);
 }
@@ -135,6 +136,40 @@ void AppSession::Type(std::string_view bytes) {
   (void)ignored;
 }
 
+bool AppSession::TypeAll(std::string_view bytes, Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!bytes.empty() && master_ >= 0) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (bytes.empty()) break;
+    int status = 0;
+    if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    if (status_ || Clock::now() >= end) return false;
+    pollfd fd{master_, POLLIN | POLLOUT, 0};
+    poll(&fd, 1, 10);
+    Pump(0);
+  }
+  return bytes.empty();
+}
+
+bool AppSession::TypeOnceRead(std::string_view piece, Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    int waiting = -1;
+    if (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting == 0) break;
+    if (Clock::now() >= end) return false;
+    Pump(1);
+  }
+  return TypeAll(piece, end - Clock::now());
+}
+
+void AppSession::Resize(int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
+}
+
 void AppSession::HangUp() {
   Pump(0);
   close(master_);
@@ -173,6 +208,33 @@ bool AppSession::AwaitText(int column, int row, std::string_view utf8, Clock::du
     if (Text(column, row, cells) == utf8) return true;
     if (Clock::now() >= end) return false;
   }
+}
+
+bool AppSession::AwaitCondition(const std::function<bool()>& ready, Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  for (;;) {
+    Pump(10);
+    if (ready()) return true;
+    if (Clock::now() >= end) return false;
+  }
+}
+
+void AppSession::Follow(Clock::duration duration) {
+  const auto end = Clock::now() + duration;
+  do {
+    Pump(5);
+  } while (Clock::now() < end);
+}
+
+VTermScreenCell AppSession::Cell(int column, int row) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+  return cell;
+}
+
+void AppSession::FeedTerminal(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
 }
 
 std::string AppSession::Text(int column, int row, int length) const {

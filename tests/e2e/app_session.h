@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,8 @@ struct RunOptions {
   std::filesystem::path stderrFile;  // where its stderr goes; empty: the terminal
   // Run as "nobody" when the tests run as root, for whom no file is read-only.
   bool unprivileged = false;
+  // Runs in the child last before the program starts (limits, signal masks).
+  std::function<void()> beforeExec = {};
 };
 
 class AppSession {
@@ -45,8 +48,17 @@ class AppSession {
   AppSession& operator=(const AppSession&) = delete;
 
   bool Started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
 
   void Type(std::string_view bytes);
+  // Types all of `bytes`, drawing the terminal meanwhile; false when the
+  // program ended or `timeout` passed first.
+  bool TypeAll(std::string_view bytes, Clock::duration timeout = 10s);
+  // Types `piece` (at most 4095 bytes) in one write once the program has
+  // read everything typed before, so that it reads the piece in one go.
+  bool TypeOnceRead(std::string_view piece, Clock::duration timeout = 10s);
+  // The terminal window takes a new size (the program gets SIGWINCH).
+  void Resize(int columns, int rows);
   // As when the terminal window closes: the program's terminal hangs up.
   void HangUp();
   void Signal(int signal) const;
@@ -54,8 +66,17 @@ class AppSession {
   // Waits until `utf8` shows from (column, row) on, 1-based, drawing the
   // terminal meanwhile.
   bool AwaitText(int column, int row, std::string_view utf8, Clock::duration timeout = 10s);
+  // Waits until `ready` holds, drawing the terminal meanwhile.
+  bool AwaitCondition(const std::function<bool()>& ready, Clock::duration timeout = 10s);
+  // Draws the terminal for `duration`.
+  void Follow(Clock::duration duration);
   // What the terminal shows in `length` cells from (column, row), as UTF-8.
   std::string Text(int column, int row, int length) const;
+  // One cell as the terminal shows it, colours included.
+  VTermScreenCell Cell(int column, int row) const;
+  // Bytes for the terminal from someone else, such as the shell after the
+  // program has ended.
+  void FeedTerminal(std::string_view bytes);
   // The program's wait status once it has ended.
   std::optional<int> AwaitEnd(Clock::duration timeout = 15s);
 
