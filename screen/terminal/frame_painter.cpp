@@ -1,86 +1,218 @@
 #include "terminal/frame_painter.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "terminal/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
+
+constexpr int kColumns = screen::kColumns;
 
 // A column move costs 3 to 6 bytes; drawing over a longer unchanged gap
 // never beats it, so longer gaps are not weighed.
 constexpr int kLongestBridge = 6;
 
-class RowPainter {
- public:
-  RowPainter(TerminalView& view, const TermGrid& next, EscapeWriter& writer, int row)
-      : view_(view), next_(next), writer_(writer), row_(row) {}
+// Rows with up to this many pens have every order of their pen passes
+// weighed; beyond it the passes follow the row.
+constexpr int kPensToPermute = 3;
 
-  void Paint() {
-    int column = NextChanged(1);
-    if (column > screen::kColumns) return;
-    writer_.MoveTo(column, row_);
-    while (column <= screen::kColumns) {
-      while (column <= screen::kColumns && Changed(column)) Put(column++);
-      int following = NextChanged(column);
-      if (following > screen::kColumns) return;
+Pen PenOf(const TermCell& cell) {
+  return {cell.fg, cell.bg, cell.blink};
+}
+
+// One way of drawing one row, tried on copies of the row and of the
+// terminal state, so that the cheapest can be kept.
+class RowTrial {
+ public:
+  RowTrial(const TerminalView& view, const TermGrid& next, const TerminalCaps& caps, int row)
+      : next_(next), caps_(caps), row_(row), state_(view.state), writer_(bytes_, state_, caps) {
+    for (int c = 1; c <= kColumns; ++c) {
+      int i = GridIndex(c, row);
+      cells_[c] = view.cells[i];
+      known_[c] = view.known[i];
+      pending_[c] = !known_[c] || !LooksSame(cells_[c], next_[i]);
+    }
+  }
+  RowTrial(const RowTrial&) = delete;
+  RowTrial& operator=(const RowTrial&) = delete;
+
+  bool AnyPending() const { return NextPending(1) <= kColumns; }
+  std::size_t cost() const { return bytes_.size(); }
+
+  // The pens the changed cells with ink want, in the order they appear.
+  std::vector<Pen> PensWanted() const {
+    std::vector<Pen> pens;
+    for (int c = 1; c <= kColumns; ++c) {
+      if (!pending_[c] || Wanted(c).glyph == ' ') continue;
+      Pen pen = PenOf(Wanted(c));
+      if (std::find(pens.begin(), pens.end(), pen) == pens.end()) pens.push_back(pen);
+    }
+    return pens;
+  }
+
+  // Left to right, every changed cell in turn, with the pen changing as the
+  // cells want.
+  void PaintInOrder() {
+    int column = NextPending(1);
+    while (column <= kColumns) {
+      writer_.MoveTo(column, row_);
+      while (column <= kColumns && pending_[column]) Paint(column++);
+      int following = NextPending(column);
+      if (following > kColumns) return;
       if (BridgeIsCheaper(column, following)) {
-        while (column < following) Put(column++);
-      } else {
-        writer_.MoveTo(following, row_);
-        column = following;
+        while (column < following) Paint(column++);
       }
+      column = following;
+    }
+  }
+
+  // One pass per pen, each drawing the cells that want that pen, so that
+  // a row of alternating colours costs one colour change per colour, not
+  // one per cell. Blanks left over go last.
+  void PaintByPen(const std::vector<Pen>& order) {
+    for (const Pen& pen : order) {
+      for (int c = 1; c <= kColumns; ++c) {
+        if (!pending_[c] || Wanted(c).glyph == ' ' || !(PenOf(Wanted(c)) == pen)) continue;
+        // Blanks of the same background next to the cell are drawn with it:
+        // a byte each now, a cursor move later.
+        int first = c;
+        while (first > 1 && IsPendingBlank(first - 1, pen.bg)) --first;
+        if (!BridgeWithPen(first, pen)) writer_.MoveTo(first, row_);
+        while (first <= c) Paint(first++);
+        while (c < kColumns && IsPendingBlank(c + 1, pen.bg)) Paint(++c);
+      }
+    }
+    PaintInOrder();
+  }
+
+  void Commit(TerminalView& view, EscapeWriter& writer) const {
+    writer.Append(bytes_, state_);
+    for (int c = 1; c <= kColumns; ++c) {
+      view.cells[GridIndex(c, row_)] = cells_[c];
+      view.known[GridIndex(c, row_)] = known_[c];
     }
   }
 
  private:
-  int Index(int column) const { return GridIndex(column, row_); }
+  const TermCell& Wanted(int column) const { return next_[GridIndex(column, row_)]; }
 
-  bool Changed(int column) const {
-    int i = Index(column);
-    return !view_.known[i] || !LooksSame(view_.cells[i], next_[i]);
-  }
-
-  int NextChanged(int column) const {
-    while (column <= screen::kColumns && !Changed(column)) ++column;
+  int NextPending(int column) const {
+    while (column <= kColumns && !pending_[column]) ++column;
     return column;
   }
 
-  void Put(int column) {
-    int i = Index(column);
-    writer_.PenFor(next_[i]);
-    writer_.Glyph(next_[i].glyph);
-    const Pen& pen = writer_.state().pen;
-    view_.cells[i] = {next_[i].glyph, pen.fg, pen.bg, pen.blink};
-    view_.known[i] = true;
+  bool IsPendingBlank(int column, const TermColour& bg) const {
+    return pending_[column] && Wanted(column).glyph == ' ' && Wanted(column).bg == bg;
+  }
+
+  void Paint(int column) {
+    writer_.PenFor(Wanted(column));
+    writer_.Glyph(Wanted(column).glyph);
+    const Pen& pen = state_.pen;
+    cells_[column] = {Wanted(column).glyph, pen.fg, pen.bg, pen.blink};
+    known_[column] = true;
+    pending_[column] = false;
+  }
+
+  std::size_t GlyphBytes(std::uint8_t glyph) const {
+    return caps_.utf8 ? Cp437Utf8(glyph).size() : 1;
+  }
+
+  std::size_t MoveCost(int column) const {
+    std::string moved;
+    TerminalState state = state_;
+    EscapeWriter(moved, state, caps_).MoveTo(column, row_);
+    return moved.size();
   }
 
   // Drawing the unchanged cells from..to-1 again against a column move to
   // `to`, each with the pen change the cell at `to` then needs.
   bool BridgeIsCheaper(int from, int to) const {
     if (to - from > kLongestBridge) return false;
-    const TerminalCaps& caps = writer_.caps();
     std::string bridged, moved;
-    TerminalState bridgeState = writer_.state(), moveState = writer_.state();
-    EscapeWriter bridge(bridged, bridgeState, caps), move(moved, moveState, caps);
+    TerminalState bridgeState = state_, moveState = state_;
+    EscapeWriter bridge(bridged, bridgeState, caps_), move(moved, moveState, caps_);
     for (int c = from; c < to; ++c) {
-      bridge.PenFor(next_[Index(c)]);
-      bridge.Glyph(next_[Index(c)].glyph);
+      bridge.PenFor(Wanted(c));
+      bridge.Glyph(Wanted(c).glyph);
     }
-    bridge.PenFor(next_[Index(to)]);
+    bridge.PenFor(Wanted(to));
     move.MoveTo(to, row_);
-    move.PenFor(next_[Index(to)]);
+    move.PenFor(Wanted(to));
     return bridged.size() < moved.size();
   }
 
-  TerminalView& view_;
+  // Draws the cells between the cursor and `to` with `pen` when they all
+  // look right in it and that is cheaper than moving; false otherwise.
+  bool BridgeWithPen(int to, const Pen& pen) {
+    const CursorTrack& at = state_.cursor;
+    if (!at.known || at.row != row_ || at.column > to || !(state_.pen == pen)) return false;
+    if (to - at.column > kLongestBridge) return false;
+    std::size_t bytes = 0;
+    for (int c = at.column; c < to; ++c) {
+      const TermCell& want = Wanted(c);
+      bool looksRight = want.bg == pen.bg &&
+                        (want.glyph == ' ' || (want.fg == pen.fg && want.blink == pen.blink));
+      if (!looksRight) return false;
+      bytes += GlyphBytes(want.glyph);
+    }
+    if (bytes >= MoveCost(to)) return false;
+    for (int c = at.column; c < to; ++c) Paint(c);
+    return true;
+  }
+
   const TermGrid& next_;
-  EscapeWriter& writer_;
+  const TerminalCaps& caps_;
   int row_;
+  // 1-based like the columns; slot 0 unused.
+  std::array<TermCell, kColumns + 1> cells_{};
+  std::array<bool, kColumns + 1> known_{};
+  std::array<bool, kColumns + 1> pending_{};
+  std::string bytes_;
+  TerminalState state_;
+  EscapeWriter writer_;  // writes bytes_ and state_
 };
+
+// The orders of pen passes worth weighing for a row.
+std::vector<std::vector<Pen>> PenOrders(std::vector<Pen> pens) {
+  std::vector<std::vector<Pen>> orders;
+  if (pens.size() < 2) return orders;
+  if (pens.size() > kPensToPermute) {
+    orders.push_back(pens);
+    return orders;
+  }
+  std::vector<int> index(pens.size());
+  for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int>(i);
+  do {
+    std::vector<Pen> order;
+    for (int i : index) order.push_back(pens[i]);
+    orders.push_back(order);
+  } while (std::next_permutation(index.begin(), index.end()));
+  return orders;
+}
+
+void PaintRow(TerminalView& view, const TermGrid& next, EscapeWriter& writer, int row) {
+  const TerminalCaps& caps = writer.caps();
+  auto best = std::make_unique<RowTrial>(view, next, caps, row);
+  if (!best->AnyPending()) return;
+  std::vector<Pen> pens = best->PensWanted();
+  best->PaintInOrder();
+  for (const std::vector<Pen>& order : PenOrders(pens)) {
+    auto trial = std::make_unique<RowTrial>(view, next, caps, row);
+    trial->PaintByPen(order);
+    if (trial->cost() < best->cost()) best = std::move(trial);
+  }
+  best->Commit(view, writer);
+}
 
 }  // namespace
 
 void PaintChanges(TerminalView& view, const TermGrid& next, EscapeWriter& writer) {
-  for (int row = 1; row <= screen::kRows; ++row) RowPainter(view, next, writer, row).Paint();
+  for (int row = 1; row <= screen::kRows; ++row) PaintRow(view, next, writer, row);
 }
 
 void PlaceTerminalCursor(const CursorAppearance& cursor, EscapeWriter& writer) {

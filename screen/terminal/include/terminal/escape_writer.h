@@ -42,6 +42,11 @@ class EscapeWriter {
 
   // Plain bytes that change no tracked state.
   void Raw(std::string_view bytes) { out_ += bytes; }
+  // Bytes written by another writer, and the state they leave behind.
+  void Append(std::string_view bytes, const TerminalState& after) {
+    out_ += bytes;
+    state_ = after;
+  }
 
   const TerminalState& state() const { return state_; }
   const TerminalCaps& caps() const { return caps_; }

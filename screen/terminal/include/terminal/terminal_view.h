@@ -18,6 +18,7 @@ struct Pen {
   TermColour fg{};
   TermColour bg{};
   bool blink = false;
+  friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
 
 struct CursorTrack {

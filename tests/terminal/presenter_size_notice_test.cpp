@@ -1,0 +1,64 @@
+// The notice shown in a terminal smaller than the PC screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/presenter.h"
+#include "vterm_terminal.h"
+
+namespace terminal {
+namespace {
+
+using terminal_test::VtermTerminal;
+
+std::string RowText(const VtermTerminal& vt, int row) {
+  std::string text;
+  for (int c = 1; c <= vt.columns(); ++c) text += static_cast<char>(vt.Glyph(c, row));
+  return text;
+}
+
+struct NoticeCase {
+  int columns, rows;
+  std::vector<std::string> screen;  // every row, as the user sees it
+};
+
+TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
+  const NoticeCase cases[] = {
+      {60,
+       5,
+       {std::string(60, ' '), std::string(60, ' '),
+        "     vorlaine-appgen needs a terminal of at least 80x25     ", std::string(60, ' '),
+        std::string(60, ' ')}},
+      {30,
+       5,
+       {"                              ", "   vorlaine-appgen needs a    ",
+        "  terminal of at least 80x25  ", "                              ",
+        "                              "}},
+      {10, 2, {"vorlaine-a", " needs a  "}},
+  };
+  for (const NoticeCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    VtermTerminal vt(c.columns, c.rows, true);
+    vt.Feed("old text that the notice clears");
+    Presenter presenter(TerminalCaps{});
+    vt.Feed(presenter.SizeNotice(c.columns, c.rows));
+    for (int r = 1; r <= c.rows; ++r) EXPECT_EQ(RowText(vt, r), c.screen[r - 1]) << "row " << r;
+    EXPECT_FALSE(vt.cursorVisible());
+  }
+}
+
+TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
+  Presenter presenter(TerminalCaps{});
+  ScreenImage image;
+  image.dac = screen::StandardVgaPalette();
+  presenter.Frame(image);
+  presenter.SizeNotice(40, 10);
+  std::string bytes = presenter.Frame(image);
+  EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(bytes.find("\x1b[25H"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace terminal
