@@ -1,0 +1,73 @@
+#include "run_steps.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+namespace hardening {
+
+e2e::RunOptions RunIn(const e2e::ScratchDir& dir) {
+  e2e::RunOptions options;
+  options.workDir = dir.path();
+  return options;
+}
+
+std::string FormTopRow() {
+  std::string row = "█";
+  for (int c = 2; c <= 79; ++c) row += "▀";
+  return row + "▄";
+}
+
+bool TitleCaptionShows(const e2e::AppSession& app) {
+  return app.Text(1, 14, 1) == "(" && app.Text(80, 14, 1) == ")";
+}
+
+void AwaitMenu(e2e::AppSession& app) {
+  ASSERT_TRUE(app.Started());
+  ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··")) << app.Text(1, 17, 80);
+  ASSERT_TRUE(app.AwaitCondition([&] { return TitleCaptionShows(app); })) << app.Text(1, 14, 80);
+}
+
+void OpenArtistForm(e2e::AppSession& app) {
+  app.Type(e2e::kEnterKey);
+  const std::string top = FormTopRow();
+  ASSERT_TRUE(app.AwaitCondition([&] {
+    return app.Text(1, 1, 80) == top && app.cursorVisible() && app.cursorColumn() == 19 &&
+           app.cursorRow() == 3;
+  })) << app.Text(1, 1, 80);
+}
+
+void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry) {
+  app.Type(e2e::kEscKey);
+  ASSERT_TRUE(app.AwaitCondition([&] {
+    return app.Text(4, 16 + kind, 7) == entry && TitleCaptionShows(app) && !app.cursorVisible();
+  })) << app.Text(1, 16 + kind, 80);
+}
+
+std::optional<int> SaveAndQuit(e2e::AppSession& app) {
+  app.Type(e2e::kEscKey);
+  if (!app.AwaitText(25, 23, "press space to return to operating system")) {
+    ADD_FAILURE() << "no saving screen: " << app.Text(1, 21, 80);
+    return std::nullopt;
+  }
+  app.Type(" ");
+  return app.AwaitEnd();
+}
+
+bool ExitedWith(const std::optional<int>& status, int code) {
+  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+bool DiedOf(const std::optional<int>& status, int signal) {
+  return status && WIFSIGNALED(*status) && WTERMSIG(*status) == signal;
+}
+
+std::string Describe(const std::optional<int>& status) {
+  if (!status) return "still running";
+  if (WIFEXITED(*status)) return "exit code " + std::to_string(WEXITSTATUS(*status));
+  if (WIFSIGNALED(*status)) return std::string("died of ") + strsignal(WTERMSIG(*status));
+  return "status " + std::to_string(*status);
+}
+
+}  // namespace hardening

@@ -1,0 +1,41 @@
+#pragma once
+
+// Steps of a run that the attacks share: waiting for the menu and for a
+// form to stand, and reading how the program ended.
+
+#include <optional>
+#include <string>
+
+#include "app_session.h"
+#include "scratch_dir.h"
+
+namespace hardening {
+
+using namespace std::chrono_literals;
+
+// A run in `dir`, as root, its stderr on the terminal.
+e2e::RunOptions RunIn(const e2e::ScratchDir& dir);
+
+// The top row of a form picture, which is the last one to drop in: "█",
+// 78 × "▀", "▄".
+std::string FormTopRow();
+// The bottom row of the title picture, the last one to rise: its caption.
+bool TitleCaptionShows(const e2e::AppSession& app);
+
+// Waits until the menu stands with the title picture risen (fatal failure
+// otherwise).
+void AwaitMenu(e2e::AppSession& app);
+// Enter on the highlighted artist form; waits until it has dropped in and
+// field 1 is being edited.
+void OpenArtistForm(e2e::AppSession& app);
+// Esc in the form; waits until the menu entry of `kind` reads `entry`
+// again with the title picture risen.
+void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry);
+// Esc in the menu, then a key on the saving screen; waits for the end.
+std::optional<int> SaveAndQuit(e2e::AppSession& app);
+
+bool ExitedWith(const std::optional<int>& status, int code);
+bool DiedOf(const std::optional<int>& status, int signal);
+std::string Describe(const std::optional<int>& status);
+
+}  // namespace hardening
