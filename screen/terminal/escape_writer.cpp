@@ -1,39 +1,37 @@
 #include "terminal/escape_writer.h"
 
+#include <charconv>
+
 #include "terminal/colour_mapping.h"
 #include "terminal/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
 
-void AppendParamSeparator(std::string& params) {
-  if (!params.empty()) params += ';';
+int Digits(int n) {
+  return n < 10 ? 1 : n < 100 ? 2 : 3;
 }
 
-std::string CursorForward(int n) {
-  return n == 1 ? std::string("\x1b[C") : "\x1b[" + std::to_string(n) + "C";
-}
-std::string CursorBack(int n) {
-  return n == 1 ? std::string("\x1b[D") : "\x1b[" + std::to_string(n) + "D";
-}
-std::string ColumnAbsolute(int column) {
-  return column == 1 ? std::string("\x1b[G") : "\x1b[" + std::to_string(column) + "G";
+// CSI, the number unless it is the default 1, the final byte.
+std::size_t OneParameterBytes(int n) {
+  return n == 1 ? 3 : 3 + Digits(n);
 }
 
 }  // namespace
 
 void EscapeWriter::Number(int n) {
-  out_ += std::to_string(n);
+  char digits[12];
+  auto end = std::to_chars(digits, digits + sizeof(digits), n).ptr;
+  out_.append(digits, end);
 }
 
 void EscapeWriter::ResetPen(const Pen& pen) {
-  std::string params = "0;";
-  AppendColourParams(params, pen.fg, false, caps_.colour);
-  params += ';';
-  AppendColourParams(params, pen.bg, true, caps_.colour);
-  if (pen.blink) params += ";5";
   Csi();
-  out_ += params;
+  out_ += "0;";
+  AppendColourParams(out_, pen.fg, false, caps_.colour);
+  out_ += ';';
+  AppendColourParams(out_, pen.bg, true, caps_.colour);
+  if (pen.blink) out_ += ";5";
   out_ += 'm';
   state_.pen = pen;
 }
@@ -41,45 +39,57 @@ void EscapeWriter::ResetPen(const Pen& pen) {
 void EscapeWriter::PenFor(const TermCell& cell) {
   Pen& pen = state_.pen;
   bool ink = cell.glyph != ' ';
-  std::string params;
-  if (ink && !(pen.fg == cell.fg)) {
-    AppendColourParams(params, cell.fg, false, caps_.colour);
-    pen.fg = cell.fg;
-  }
-  if (!(pen.bg == cell.bg)) {
-    AppendParamSeparator(params);
-    AppendColourParams(params, cell.bg, true, caps_.colour);
-    pen.bg = cell.bg;
-  }
-  if (ink && pen.blink != cell.blink) {
-    AppendParamSeparator(params);
-    params += cell.blink ? "5" : "25";
-    pen.blink = cell.blink;
-  }
-  if (params.empty()) return;
+  bool fg = ink && !(pen.fg == cell.fg);
+  bool bg = !(pen.bg == cell.bg);
+  bool blink = ink && pen.blink != cell.blink;
+  if (!fg && !bg && !blink) return;
   Csi();
-  out_ += params;
+  if (fg) AppendColourParams(out_, cell.fg, false, caps_.colour);
+  if (bg) {
+    if (fg) out_ += ';';
+    AppendColourParams(out_, cell.bg, true, caps_.colour);
+  }
+  if (blink) {
+    if (fg || bg) out_ += ';';
+    out_ += cell.blink ? "5" : "25";
+  }
   out_ += 'm';
+  if (fg) pen.fg = cell.fg;
+  if (bg) pen.bg = cell.bg;
+  if (blink) pen.blink = cell.blink;
+}
+
+EscapeWriter::Move EscapeWriter::PlanMove(int column, int row) const {
+  const CursorTrack& at = state_.cursor;
+  if (!at.known || at.row != row) {
+    std::size_t bytes = 3;
+    if (row != 1 || column != 1) bytes += Digits(row);
+    if (column != 1) bytes += 1 + Digits(column);
+    return {Move::Position, 0, bytes};
+  }
+  Move absolute{Move::Column, column, OneParameterBytes(column)};
+  // After glyphs of uncertain width only an absolute column is safe.
+  if (!at.exact) return absolute;
+  if (at.column == column) return {Move::None, 0, 0};
+  int distance = column > at.column ? column - at.column : at.column - column;
+  Move relative{column > at.column ? Move::Forward : Move::Back, distance,
+                OneParameterBytes(distance)};
+  return relative.bytes < absolute.bytes ? relative : absolute;
+}
+
+std::size_t EscapeWriter::MoveCost(int column, int row) const {
+  return PlanMove(column, row).bytes;
 }
 
 void EscapeWriter::MoveTo(int column, int row) {
-  CursorTrack& at = state_.cursor;
-  if (at.known && at.row == row) {
-    if (at.exact) {
-      if (at.column == column) return;
-      std::string relative =
-          column > at.column ? CursorForward(column - at.column) : CursorBack(at.column - column);
-      std::string absolute = ColumnAbsolute(column);
-      out_ += relative.size() < absolute.size() ? relative : absolute;
-    } else {
-      // After glyphs of uncertain width only an absolute column is safe.
-      out_ += ColumnAbsolute(column);
-    }
-    at.column = column;
-    at.exact = true;
-    return;
-  }
-  MoveAbsolute(column, row);
+  Move move = PlanMove(column, row);
+  if (move.kind == Move::Position) return MoveAbsolute(column, row);
+  if (move.kind == Move::None) return;
+  Csi();
+  if (move.count != 1) Number(move.count);
+  out_ += move.kind == Move::Forward ? 'C' : move.kind == Move::Back ? 'D' : 'G';
+  state_.cursor.column = column;
+  state_.cursor.exact = true;
 }
 
 void EscapeWriter::MoveAbsolute(int column, int row) {

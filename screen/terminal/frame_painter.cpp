@@ -42,6 +42,7 @@ class RowTrial {
 
   bool AnyPending() const { return NextPending(1) <= kColumns; }
   std::size_t cost() const { return bytes_.size(); }
+  int penChanges() const { return penChanges_; }
 
   // The pens the changed cells with ink want, in the order they appear.
   std::vector<Pen> PensWanted() const {
@@ -110,7 +111,9 @@ class RowTrial {
   }
 
   void Paint(int column) {
+    std::size_t before = bytes_.size();
     writer_.PenFor(Wanted(column));
+    if (bytes_.size() != before) ++penChanges_;
     writer_.Glyph(Wanted(column).glyph);
     const Pen& pen = state_.pen;
     cells_[column] = {Wanted(column).glyph, pen.fg, pen.bg, pen.blink};
@@ -120,13 +123,6 @@ class RowTrial {
 
   std::size_t GlyphBytes(std::uint8_t glyph) const {
     return caps_.utf8 ? Cp437Utf8(glyph).size() : 1;
-  }
-
-  std::size_t MoveCost(int column) const {
-    std::string moved;
-    TerminalState state = state_;
-    EscapeWriter(moved, state, caps_).MoveTo(column, row_);
-    return moved.size();
   }
 
   // Drawing the unchanged cells from..to-1 again against a column move to
@@ -141,9 +137,8 @@ class RowTrial {
       bridge.Glyph(Wanted(c).glyph);
     }
     bridge.PenFor(Wanted(to));
-    move.MoveTo(to, row_);
     move.PenFor(Wanted(to));
-    return bridged.size() < moved.size();
+    return bridged.size() < moved.size() + writer_.MoveCost(to, row_);
   }
 
   // Draws the cells between the cursor and `to` with `pen` when they all
@@ -160,7 +155,7 @@ class RowTrial {
       if (!looksRight) return false;
       bytes += GlyphBytes(want.glyph);
     }
-    if (bytes >= MoveCost(to)) return false;
+    if (bytes >= writer_.MoveCost(to, row_)) return false;
     for (int c = at.column; c < to; ++c) Paint(c);
     return true;
   }
@@ -172,6 +167,7 @@ class RowTrial {
   std::array<TermCell, kColumns + 1> cells_{};
   std::array<bool, kColumns + 1> known_{};
   std::array<bool, kColumns + 1> pending_{};
+  int penChanges_ = 0;
   std::string bytes_;
   TerminalState state_;
   EscapeWriter writer_;  // writes bytes_ and state_
@@ -201,6 +197,15 @@ void PaintRow(TerminalView& view, const TermGrid& next, EscapeWriter& writer, in
   if (!best->AnyPending()) return;
   std::vector<Pen> pens = best->PensWanted();
   best->PaintInOrder();
+  // Passes cost a change for every pen but the one already set, and moves
+  // between them: a row that needs no more changes than that is done.
+  const Pen& current = writer.state().pen;
+  int fewestChanges = static_cast<int>(pens.size()) -
+                      (std::find(pens.begin(), pens.end(), current) != pens.end() ? 1 : 0);
+  if (best->penChanges() <= fewestChanges) {
+    best->Commit(view, writer);
+    return;
+  }
   for (const std::vector<Pen>& order : PenOrders(pens)) {
     auto trial = std::make_unique<RowTrial>(view, next, caps, row);
     trial->PaintByPen(order);

@@ -27,6 +27,8 @@ class EscapeWriter {
   // Nothing when the cursor is known to stand there; a column move on the
   // same row; an absolute move otherwise.
   void MoveTo(int column, int row);
+  // The bytes MoveTo would write.
+  std::size_t MoveCost(int column, int row) const;
   void MoveAbsolute(int column, int row);
   // Draws the glyph at the cursor and moves it on by one cell.
   void Glyph(std::uint8_t glyph);
@@ -52,6 +54,12 @@ class EscapeWriter {
   const TerminalCaps& caps() const { return caps_; }
 
  private:
+  struct Move {
+    enum Kind { None, Forward, Back, Column, Position } kind;
+    int count;  // cells for Forward and Back, the column for Column
+    std::size_t bytes;
+  };
+  Move PlanMove(int column, int row) const;
   void Csi() { out_ += "\x1b["; }
   void Number(int n);
 
