@@ -40,7 +40,7 @@ struct Previous {
   int signal;
   struct sigaction action;
 };
-std::array<Previous, 13> gPrevious{};
+std::array<Previous, 14> gPrevious{};
 std::size_t gPreviousCount = 0;
 
 void Wake() {
@@ -160,6 +160,7 @@ SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original,
   for (int s : kFatalSignals) Install(s, OnFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
   InstallStopHandler();
   Install(SIGPIPE, SIG_IGN, 0);
+  Install(SIGXFSZ, SIG_IGN, 0);
 }
 
 SignalGuard::~SignalGuard() {

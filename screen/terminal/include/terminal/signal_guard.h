@@ -12,6 +12,8 @@
 // SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL: terminal put
 // back, then the signal's default action (death, core dump).
 // SIGPIPE: ignored, so a vanished terminal ends nothing by itself.
+// SIGXFSZ: ignored, so a form file past the file size limit is a failed
+// write (a disk write error) rather than the end of the run.
 
 #include <signal.h>
 #include <termios.h>
