@@ -38,6 +38,20 @@ void OpenArtistForm(e2e::AppSession& app) {
   })) << app.Text(1, 1, 80);
 }
 
+void FillArtistForm(e2e::AppSession& app, const std::vector<std::string>& values) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    app.Type(values[i] + "\r");
+    // The cursor moves on to the next field, behind its text: the form is
+    // fresh, so only field 1 (after the last field) has any.
+    const std::size_t next = (i + 1) % 19;
+    const int column = kArtistFields[next].column + (next == 0 ? int(values[0].size()) : 0);
+    ASSERT_TRUE(app.AwaitCondition([&] {
+      return app.cursorRow() == kArtistFields[next].row && app.cursorColumn() == column;
+    })) << "field "
+        << next + 1;
+  }
+}
+
 void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry) {
   app.Type(e2e::kEscKey);
   ASSERT_TRUE(app.AwaitCondition([&] {

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_session.h"
 #include "scratch_dir.h"
@@ -12,6 +13,17 @@
 namespace hardening {
 
 using namespace std::chrono_literals;
+
+// Where the fields of the artist forms lie, in the order the editor
+// visits them.
+struct FieldPlace {
+  int column, row, width;
+};
+inline constexpr FieldPlace kArtistFields[19] = {
+    {19, 3, 25},  {19, 4, 25},  {19, 5, 25},  {19, 6, 25},  {19, 7, 25},  {19, 8, 25}, {19, 9, 25},
+    {19, 10, 25}, {19, 11, 25}, {19, 12, 25}, {73, 3, 3},   {68, 4, 8},   {73, 5, 3},  {73, 6, 3},
+    {49, 8, 27},  {49, 9, 27},  {49, 10, 27}, {49, 11, 27}, {49, 12, 27},
+};
 
 // A run in `dir`, as root, its stderr on the terminal.
 e2e::RunOptions RunIn(const e2e::ScratchDir& dir);
@@ -28,6 +40,9 @@ void AwaitMenu(e2e::AppSession& app);
 // Enter on the highlighted artist form; waits until it has dropped in and
 // field 1 is being edited.
 void OpenArtistForm(e2e::AppSession& app);
+// Types `values` into the open artist form from field 1 on, one field at a
+// time (a key typed ahead would close the form), each ended with Enter.
+void FillArtistForm(e2e::AppSession& app, const std::vector<std::string>& values);
 // Esc in the form; waits until the menu entry of `kind` reads `entry`
 // again with the title picture risen.
 void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry);
