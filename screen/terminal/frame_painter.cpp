@@ -40,7 +40,6 @@ class RowTrial {
   RowTrial(const RowTrial&) = delete;
   RowTrial& operator=(const RowTrial&) = delete;
 
-  bool AnyPending() const { return NextPending(1) <= kColumns; }
   std::size_t cost() const { return bytes_.size(); }
   int penChanges() const { return penChanges_; }
 
@@ -191,10 +190,17 @@ std::vector<std::vector<Pen>> PenOrders(std::vector<Pen> pens) {
   return orders;
 }
 
+bool RowChanged(const TerminalView& view, const TermGrid& next, int row) {
+  for (int i = GridIndex(1, row); i < GridIndex(1, row + 1); ++i) {
+    if (!view.known[i] || !LooksSame(view.cells[i], next[i])) return true;
+  }
+  return false;
+}
+
 void PaintRow(TerminalView& view, const TermGrid& next, EscapeWriter& writer, int row) {
+  if (!RowChanged(view, next, row)) return;
   const TerminalCaps& caps = writer.caps();
   auto best = std::make_unique<RowTrial>(view, next, caps, row);
-  if (!best->AnyPending()) return;
   std::vector<Pen> pens = best->PensWanted();
   best->PaintInOrder();
   // Passes cost a change for every pen but the one already set, and moves

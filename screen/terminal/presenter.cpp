@@ -1,5 +1,7 @@
 #include "terminal/presenter.h"
 
+#include <vector>
+
 #include "terminal/escape_writer.h"
 #include "terminal/frame_painter.h"
 #include "terminal/row_scroll.h"
@@ -31,6 +33,8 @@ Attempt Encode(const TerminalView& from, const TermGrid& grid, const CursorAppea
 Presenter::Presenter(TerminalCaps caps) : caps_(caps) {}
 
 std::string Presenter::Frame(const ScreenImage& next) {
+  if (valid_ && next == lastImage_) return {};
+  lastImage_ = next;
   TermGrid grid = GridOfImage(next, caps_.colour);
   if (!valid_) return Bracketed(FirstPaint(next, grid));
   return Bracketed(Update(grid, AppearanceOfCursor(next.cursor)));
@@ -55,12 +59,19 @@ std::string Presenter::FirstPaint(const ScreenImage& next, const TermGrid& grid)
 }
 
 std::string Presenter::Update(const TermGrid& grid, const CursorAppearance& cursor) {
+  std::vector<RowScroll> scrolls = FindRowScrolls(view_, grid);
+  if (scrolls.empty()) {
+    std::string bytes;
+    EscapeWriter writer(bytes, view_.state, caps_);
+    PaintChanges(view_, grid, writer);
+    PlaceTerminalCursor(cursor, writer);
+    return bytes;
+  }
+  // Each way is tried in full on a copy and the shortest kept.
   Attempt best = Encode(view_, grid, cursor, caps_, nullptr);
-  if (!best.bytes.empty()) {
-    for (const RowScroll& scroll : FindRowScrolls(view_, grid)) {
-      Attempt scrolled = Encode(view_, grid, cursor, caps_, &scroll);
-      if (scrolled.bytes.size() < best.bytes.size()) best = std::move(scrolled);
-    }
+  for (const RowScroll& scroll : scrolls) {
+    Attempt scrolled = Encode(view_, grid, cursor, caps_, &scroll);
+    if (scrolled.bytes.size() < best.bytes.size()) best = std::move(scrolled);
   }
   view_ = std::move(best.view);
   return std::move(best.bytes);

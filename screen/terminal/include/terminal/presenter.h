@@ -37,6 +37,7 @@ class Presenter {
 
   TerminalCaps caps_;
   TerminalView view_{};
+  ScreenImage lastImage_{};  // what Frame was last given; meaningful while valid_
   bool valid_ = false;
 };
 

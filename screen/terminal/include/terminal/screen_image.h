@@ -13,6 +13,7 @@ struct ScreenImage {
   std::array<std::uint8_t, screen::kVideoBytes> video{};
   std::array<screen::Rgb, 256> dac{};
   screen::CursorState cursor{};
+  friend bool operator==(const ScreenImage&, const ScreenImage&) = default;
 };
 
 }  // namespace terminal
