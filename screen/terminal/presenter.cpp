@@ -22,7 +22,7 @@ Attempt Encode(const TerminalView& from, const TermGrid& grid, const CursorAppea
                const TerminalCaps& caps, const RowScroll* scroll) {
   Attempt a{{}, from};
   EscapeWriter writer(a.bytes, a.view.state, caps);
-  if (scroll) ScrollRows(a.view, *scroll, grid, writer);
+  if (scroll) ScrollRows(a.view, *scroll, writer);
   PaintChanges(a.view, grid, writer);
   PlaceTerminalCursor(cursor, writer);
   return a;
@@ -52,6 +52,7 @@ std::string Presenter::FirstPaint(const ScreenImage& next, const TermGrid& grid)
   writer.ResetPen({blank.fg, blank.bg, false});
   writer.ResetScrollMargins();
   writer.Raw("\x1b[2J");
+  view_.marginBackground = blank.bg;
   PaintChanges(view_, grid, writer);
   PlaceTerminalCursor(AppearanceOfCursor(next.cursor), writer);
   valid_ = true;

@@ -63,12 +63,14 @@ std::vector<RowScroll> FindRowScrolls(const TerminalView& view, const TermGrid& 
   return scrolls;
 }
 
-void ScrollRows(TerminalView& view, const RowScroll& scroll, const TermGrid& next,
-                EscapeWriter& writer) {
+void ScrollRows(TerminalView& view, const RowScroll& scroll, EscapeWriter& writer) {
   int incoming = scroll.up ? scroll.bottom : scroll.top;
-  // The terminal fills the new line with the current background; the row
-  // is drawn in full afterwards, but it should not flash another colour.
-  writer.PenFor(next[GridIndex(1, incoming)]);
+  // The terminal fills the new line with the current background, across
+  // its whole width. Beside the screen that must be the margin's colour;
+  // the screen's part of the row is drawn in full afterwards.
+  TermCell margin;
+  margin.bg = view.marginBackground;
+  writer.PenFor(margin);
   writer.SetScrollMargins(scroll.top, scroll.bottom);
   writer.MoveAbsolute(1, scroll.top);
   if (scroll.up) {

@@ -96,22 +96,6 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
   }
 }
 
-TEST(PresenterScroll, InsertedLine_TakesTheNewRowsBackgroundBeforeItIsDrawn) {
-  ScreenImage image = RowsScreen();
-  VtermTerminal vt(80, 25, true);
-  Presenter presenter(Caps());
-  vt.Feed(presenter.Frame(image));
-  std::copy(Row(image, 2), Row(image, 15), Row(image, 1));
-  NewRow(image, 14, ' ', 0x40);  // blank on red
-  std::string bytes = presenter.Frame(image);
-  std::size_t deleted = bytes.find("\x1b[M");
-  ASSERT_NE(deleted, std::string::npos) << bytes;
-  vt.Feed(bytes.substr(0, deleted + 3));
-  VTermColor bg = vt.Cell(1, 14).bg;
-  ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&bg));
-  EXPECT_EQ(bg.indexed.idx, 124);  // the PC's red (170, 0, 0): cube (175, 0, 0)
-}
-
 TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
   ScreenImage image;
   image.dac = screen::StandardVgaPalette();
@@ -138,11 +122,25 @@ TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
   VtermTerminal vt(120, 40, true);
   Presenter presenter(Caps());
   vt.Feed(presenter.Frame(image));
-  for (int step = 0; step < 14; ++step) {
-    std::copy(Row(image, 2), Row(image, 15), Row(image, 1));
-    NewRow(image, 14, static_cast<std::uint8_t>('A' + step), 0x0B);
-    vt.Feed(presenter.Frame(image));
-    ASSERT_TRUE(TerminalShows(vt, image, Caps())) << "step " << step;
+  for (bool up : {true, false}) {
+    for (int step = 0; step < 14; ++step) {
+      if (up) {
+        std::copy(Row(image, 2), Row(image, 15), Row(image, 1));
+      } else {
+        std::copy_backward(Row(image, 1), Row(image, 14), Row(image, 15));
+      }
+      // Rows on light grey, like the form pictures' frame.
+      NewRow(image, up ? 14 : 1, static_cast<std::uint8_t>('A' + step), 0x7F);
+      vt.Feed(presenter.Frame(image));
+      ASSERT_TRUE(TerminalShows(vt, image, Caps())) << "step " << step;
+    }
+  }
+  // The lines the terminal inserted reach beyond the screen: there they
+  // keep the colour the margin was cleared in, black.
+  for (int row = 1; row <= 14; ++row) {
+    VTermColor bg = vt.Cell(100, row).bg;
+    ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&bg)) << "row " << row;
+    EXPECT_EQ(bg.indexed.idx, 16) << "row " << row;
   }
 }
 

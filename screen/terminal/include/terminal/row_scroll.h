@@ -25,9 +25,8 @@ struct RowScroll {
 // least one row; the caller weighs them by their cost in bytes.
 std::vector<RowScroll> FindRowScrolls(const TerminalView& view, const TermGrid& next);
 
-// Moves the block on the terminal and in `view`; the pen is first set to
-// the colours of the incoming row's first cell.
-void ScrollRows(TerminalView& view, const RowScroll& scroll, const TermGrid& next,
-                EscapeWriter& writer);
+// Moves the block on the terminal and in `view`; the pen's background is
+// first set to the margin's, which the inserted line takes.
+void ScrollRows(TerminalView& view, const RowScroll& scroll, EscapeWriter& writer);
 
 }  // namespace terminal

@@ -41,6 +41,9 @@ struct TerminalView {
   TermGrid cells{};
   std::array<bool, kGridCells> known{};  // false where the content is not known
   TerminalState state{};
+  // What the clear left beside and below the 80x25 cells in a larger
+  // terminal; lines the terminal inserts must keep it there.
+  TermColour marginBackground{};
 };
 
 }  // namespace terminal
