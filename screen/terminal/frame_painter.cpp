@@ -58,15 +58,18 @@ class RowTrial {
   // cells want.
   void PaintInOrder() {
     int column = NextPending(1);
-    while (column <= kColumns) {
-      writer_.MoveTo(column, row_);
+    if (column > kColumns) return;
+    writer_.MoveTo(column, row_);
+    for (;;) {
       while (column <= kColumns && pending_[column]) Paint(column++);
       int following = NextPending(column);
       if (following > kColumns) return;
       if (BridgeIsCheaper(column, following)) {
         while (column < following) Paint(column++);
+      } else {
+        writer_.MoveTo(following, row_);
+        column = following;
       }
-      column = following;
     }
   }
 

@@ -79,25 +79,33 @@ TEST(PresenterDiff, UnchangedFrameInBrackets_StillWritesNothing) {
 
 struct MotionCase {
   const char* what;
-  std::vector<std::pair<int, int>> cells;  // (column, row) that get an "A"
+  std::vector<std::pair<int, int>> cells;  // (column, row) that get the glyph
+  std::uint8_t glyph;
   std::string bytes;
 };
 
 TEST(PresenterDiff, ChangedCells_TakeTheCheapestMotion) {
   const MotionCase cases[] = {
-      {"one cell", {{10, 5}}, "\x1b[5;10HA"},
-      {"first column", {{1, 5}}, "\x1b[5HA"},
-      {"home", {{1, 1}}, "\x1b[HA"},
-      {"adjacent cells", {{10, 5}, {11, 5}}, "\x1b[5;10HAA"},
-      {"a one-cell gap is drawn over", {{10, 5}, {12, 5}}, "\x1b[5;10HA A"},
-      {"a longer gap is a relative move", {{10, 5}, {20, 5}}, "\x1b[5;10HA\x1b[9CA"},
-      {"a far one an absolute column", {{10, 5}, {30, 5}}, "\x1b[5;10HA\x1b[30GA"},
-      {"each row its own absolute move", {{2, 3}, {2, 4}}, "\x1b[3;2HA\x1b[4;2HA"},
+      {"one cell", {{10, 5}}, 'A', "\x1b[5;10HA"},
+      {"first column", {{1, 5}}, 'A', "\x1b[5HA"},
+      {"home", {{1, 1}}, 'A', "\x1b[HA"},
+      {"adjacent cells", {{10, 5}, {11, 5}}, 'A', "\x1b[5;10HAA"},
+      {"a one-cell gap is drawn over", {{10, 5}, {12, 5}}, 'A', "\x1b[5;10HA A"},
+      {"a longer gap is a relative move", {{10, 5}, {20, 5}}, 'A', "\x1b[5;10HA\x1b[9CA"},
+      {"a far one an absolute column", {{10, 5}, {30, 5}}, 'A', "\x1b[5;10HA\x1b[30GA"},
+      {"each row its own absolute move", {{2, 3}, {2, 4}}, 'A', "\x1b[3;2HA\x1b[4;2HA"},
+      // After a glyph the terminal may draw at another width, only an
+      // absolute column is trusted; drawing on needs no move at all.
+      {"gap after a wide-able glyph",
+       {{10, 5}, {20, 5}},
+       0xFA,
+       "\x1b[5;10H\xC2\xB7\x1b[20G\xC2\xB7"},
+      {"drawn-over gap after one", {{10, 5}, {12, 5}}, 0xFA, "\x1b[5;10H\xC2\xB7 \xC2\xB7"},
   };
   for (const MotionCase& c : cases) {
     SCOPED_TRACE(c.what);
     Painted p(ColourMode::Ansi16);
-    for (auto [column, row] : c.cells) Put(p.image, column, row, 'A', 0x07);
+    for (auto [column, row] : c.cells) Put(p.image, column, row, c.glyph, 0x07);
     EXPECT_EQ(p.presenter.Frame(p.image), c.bytes);
   }
 }
