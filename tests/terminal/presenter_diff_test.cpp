@@ -260,9 +260,14 @@ std::string ControlCharactersInContent(const std::string& bytes, bool utf8) {
     char32_t c = b;
     int length = 1;
     if (utf8 && b >= 0x80) {
+      // A byte like 9Bh (the 8-bit CSI) may only appear inside a sequence.
+      if (b < 0xC2 || b > 0xF4) return "a stray byte " + std::to_string(b);
       length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
       c = b & (0x3F >> (length - 1));
-      for (int k = 1; k < length; ++k) c = (c << 6) | (bytes[i + k] & 0x3F);
+      for (int k = 1; k < length; ++k) {
+        if (i + k >= bytes.size() || (bytes[i + k] & 0xC0) != 0x80) return "broken UTF-8";
+        c = (c << 6) | (bytes[i + k] & 0x3F);
+      }
     }
     if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (!utf8 && c > 0x7E)) {
       found += " U+" + std::to_string(c);
