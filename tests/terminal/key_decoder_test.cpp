@@ -409,7 +409,7 @@ TEST(KeyDecoderTest, ByteArrivingAfterTheDeadlineDoesNotJoinTheEsc) {
 TEST(KeyDecoderTest, TwoEscKeysInOneReadAreTwoEscKeys) {
   EXPECT_EQ(DecodeAll("\x1b\x1b"), "\x1b\x1b");
   EXPECT_EQ(DecodeAll("\x1b\r"), "\x1b\r");  // Esc then Enter typed ahead
-  EXPECT_EQ(Printable(DecodeAll("\x1b\x1b\x1b[A")), Printable("\x1b" + Ext(152)));
+  EXPECT_EQ(Printable(DecodeAll("\x1b\x1b\x1b[A")), Printable(std::string("\x1b") += Ext(152)));
 }
 
 TEST(KeyDecoderTest, NoDeadlineWhileNothingIsKept) {
@@ -480,7 +480,7 @@ TEST(KeyDecoderTest, PastedTextArrivesAsTypedKeys) {
        "b\x1b[201~",
        "ab"},
       {"tab kept", "\x1b[200~a\tb\x1b[201~", "a\tb"},
-      {"keys again after the paste", "\x1b[200~q\x1b[201~\x1b[A", "q" + Ext(72)},
+      {"keys again after the paste", "\x1b[200~q\x1b[201~\x1b[A", std::string("q") += Ext(72)},
   });
 }
 
