@@ -167,11 +167,19 @@ void AppSession::Resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
   size.ws_row = static_cast<unsigned short>(rows);
+  // The emulator takes the size first, as a terminal window does, so what
+  // the program draws for the new size lands on a grid of that size.
+  vterm_set_size(vt_, rows, columns);
   if (master_ >= 0) ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void AppSession::HangUp() {
   Pump(0);
+  close(master_);
+  master_ = -1;
+}
+
+void AppSession::HangUpUnread() {
   close(master_);
   master_ = -1;
 }

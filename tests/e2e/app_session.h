@@ -61,6 +61,8 @@ class AppSession {
   void Resize(int columns, int rows);
   // As when the terminal window closes: the program's terminal hangs up.
   void HangUp();
+  // The same, without first reading what the program has written.
+  void HangUpUnread();
   void Signal(int signal) const;
 
   // Waits until `utf8` shows from (column, row) on, 1-based, drawing the
