@@ -1,8 +1,8 @@
 #include "ncurses_peer.h"
 
 #define NCURSES_WIDECHAR 1
-#include <ncursesw/curses.h>
 #include <fcntl.h>
+#include <ncursesw/curses.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
 
 namespace bench {
 namespace {

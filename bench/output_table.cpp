@@ -1,20 +1,37 @@
-#include <benchmark/benchmark.h>
+#include "output_table.h"
 
+#include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "ncurses_peer.h"
 #include "terminal/colour_mapping.h"
 #include "terminal/cp437_glyphs.h"
 #include "terminal/presenter.h"
-#include "workloads.h"
 
 namespace bench {
 namespace {
 
-terminal::TerminalCaps Caps(terminal::ColourMode mode) {
+using terminal::ColourMode;
+
+constexpr double kRatioTarget = 0.85;
+
+// Upper bounds in bytes; 0 where the workload has none.
+struct Limits {
+  std::size_t palette256 = 0;
+  std::size_t trueColour = 0;
+};
+
+Limits LimitsOf(const std::string& name) {
+  if (name == "first paint") return {5000, 8000};
+  if (name == "title rise step" || name == "form drop step") return {150, 0};
+  if (name == "light-bar move") return {60, 0};
+  if (name == "typed character") return {20, 0};
+  if (name == "fade pass") return {0, 8000};
+  return {};
+}
+
+terminal::TerminalCaps Caps(ColourMode mode) {
   terminal::TerminalCaps caps;
   caps.colour = mode;
   caps.utf8 = true;
@@ -22,16 +39,18 @@ terminal::TerminalCaps Caps(terminal::ColourMode mode) {
   return caps;
 }
 
-// Bytes our presenter sends for the frames of a workload after its first image.
-std::size_t OurBytes(const Workload& w, terminal::ColourMode mode) {
+std::size_t FirstSent(const Workload& w) {
+  return w.fromBlank ? 0 : 1;
+}
+
+// Bytes our presenter sends for the frames of a workload.
+std::size_t OurBytes(const Workload& w, ColourMode mode) {
   terminal::Presenter presenter(Caps(mode));
+  if (!w.fromBlank) presenter.Frame(w.images[0]);
   std::size_t total = 0;
-  if (w.fromBlank) {
-    for (const auto& image : w.images) total += presenter.Frame(image).size();
-    return total;
+  for (std::size_t i = FirstSent(w); i < w.images.size(); ++i) {
+    total += presenter.Frame(w.images[i]).size();
   }
-  presenter.Frame(w.images[0]);
-  for (std::size_t i = 1; i < w.images.size(); ++i) total += presenter.Frame(w.images[i]).size();
   return total;
 }
 
@@ -62,61 +81,97 @@ std::size_t PeerBytes(const Workload& w) {
   for (const auto& image : w.images) images.push_back(ForPeer(image));
   std::vector<std::size_t> bytes = NcursesBytes(images);
   std::size_t total = 0;
-  for (std::size_t i = w.fromBlank ? 0 : 1; i < bytes.size(); ++i) total += bytes[i];
+  for (std::size_t i = FirstSent(w); i < bytes.size(); ++i) total += bytes[i];
   return total;
 }
 
-void EncodeWorkload(benchmark::State& state, const Workload* w, terminal::ColourMode mode) {
+// Times only the frames of the workload: the presenter that has drawn the
+// image before is copied outside the timed part.
+void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode) {
+  terminal::Presenter primed(Caps(mode));
+  if (!w->fromBlank) primed.Frame(w->images[0]);
   for (auto _ : state) {
-    state.PauseTiming();
-    terminal::Presenter presenter(Caps(mode));
-    if (!w->fromBlank) presenter.Frame(w->images[0]);
-    state.ResumeTiming();
-    for (std::size_t i = w->fromBlank ? 0 : 1; i < w->images.size(); ++i) {
+    terminal::Presenter presenter = primed;
+    auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = FirstSent(*w); i < w->images.size(); ++i) {
       benchmark::DoNotOptimize(presenter.Frame(w->images[i]));
+    }
+    std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(spent.count());
+  }
+}
+
+std::string BenchmarkName(const Workload& w, ColourMode mode) {
+  return std::string(mode == ColourMode::TrueColour ? "encode/24bit/" : "encode/256/") + w.name;
+}
+
+std::string Verdict(const Workload& w, double ratio, std::size_t ours256, std::size_t ours24) {
+  if (w.extra) return "(no target)";
+  Limits limits = LimitsOf(w.name);
+  std::string missed;
+  if (ratio >= kRatioTarget) missed += " ratio<0.85";
+  if (limits.palette256 != 0 && ours256 >= limits.palette256) {
+    missed += " 256<" + std::to_string(limits.palette256);
+  }
+  if (limits.trueColour != 0 && ours24 >= limits.trueColour) {
+    missed += " 24bit<" + std::to_string(limits.trueColour);
+  }
+  return missed.empty() ? "ok" : "MISSED" + missed;
+}
+
+std::string Micros(double nanos) {
+  if (nanos <= 0) return "-";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1fus", nanos / 1000.0);
+  return buffer;
+}
+
+std::string Targets(const Workload& w) {
+  if (w.extra) return "";
+  Limits limits = LimitsOf(w.name);
+  std::string s = "ratio<0.85";
+  if (limits.palette256 != 0) s += ", 256<" + std::to_string(limits.palette256);
+  if (limits.trueColour != 0) s += ", 24bit<" + std::to_string(limits.trueColour);
+  return s;
+}
+
+}  // namespace
+
+void RegisterEncodeBenchmarks(const std::vector<Workload>& workloads) {
+  for (const Workload& w : workloads) {
+    for (ColourMode mode : {ColourMode::Palette256, ColourMode::TrueColour}) {
+      benchmark::RegisterBenchmark(BenchmarkName(w, mode).c_str(), EncodeWorkload, &w, mode)
+          ->UseManualTime()
+          ->Unit(benchmark::kMicrosecond);
     }
   }
 }
 
-class Collector : public benchmark::BenchmarkReporter {
- public:
-  bool ReportContext(const Context&) override { return true; }
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median") {
-        times[r.benchmark_name()] = r.GetAdjustedRealTime();
-      }
+void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkTimes& times) {
+  std::printf(
+      "\n1. Terminal output per workload: bytes sent, ncurses (256 colours) on the same\n"
+      "   frames, and the median time our presenter takes to encode them\n");
+  std::printf("%-20s %6s %8s %8s %6s %8s %9s %9s  %-34s %s\n", "workload", "frames", "ours256",
+              "ncurses", "ratio", "ours24b", "enc256", "enc24b", "targets", "verdict");
+  bool extras = false;
+  for (const Workload& w : workloads) {
+    if (w.extra && !extras) {
+      extras = true;
+      std::printf("  beside them:\n");
     }
-  }
-  std::map<std::string, double> times;  // ns per iteration
-};
-
-}  // namespace
-
-void PrintOutputTable(int argc, char** argv) {
-  std::vector<Workload> workloads = SessionWorkloads();
-  for (const Workload& w : workloads) {
-    benchmark::RegisterBenchmark(("encode/256/" + w.name).c_str(), EncodeWorkload, &w,
-                                 terminal::ColourMode::Palette256);
-    benchmark::RegisterBenchmark(("encode/24bit/" + w.name).c_str(), EncodeWorkload, &w,
-                                 terminal::ColourMode::TrueColour);
-  }
-  benchmark::Initialize(&argc, argv);
-  Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-
-  std::printf("\nTerminal output per workload (bytes; encode time is the median per workload)\n");
-  std::printf("%-18s %10s %10s %7s %10s %11s %11s\n", "workload", "ours 256", "ncurses", "ratio",
-              "ours 24bit", "encode 256", "encode 24b");
-  for (const Workload& w : workloads) {
-    std::size_t ours = OurBytes(w, terminal::ColourMode::Palette256);
-    std::size_t truecolour = OurBytes(w, terminal::ColourMode::TrueColour);
+    std::size_t ours = OurBytes(w, ColourMode::Palette256);
+    std::size_t truecolour = OurBytes(w, ColourMode::TrueColour);
     std::size_t peer = PeerBytes(w);
-    double t256 = collector.times["encode/256/" + w.name];
-    double t24 = collector.times["encode/24bit/" + w.name];
-    std::printf("%-18s %10zu %10zu %7.2f %10zu %9.1fus %9.1fus\n", w.name.c_str(), ours, peer,
-                peer ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0, truecolour,
-                t256 / 1000.0, t24 / 1000.0);
+    double ratio = peer != 0 ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0;
+    std::string t256 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::Palette256)));
+    std::string t24 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::TrueColour)));
+    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %9s %9s  %-34s %s\n", w.name.c_str(),
+                w.images.size() - FirstSent(w), ours, peer, ratio, truecolour, t256.c_str(),
+                t24.c_str(), Targets(w).c_str(), Verdict(w, ratio, ours, truecolour).c_str());
+    if (!w.defect.empty()) {
+      std::printf("  !! %s: the frames are not what the name says: %s\n", w.name.c_str(),
+                  w.defect.c_str());
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "workloads.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "app/program.h"
@@ -8,12 +10,22 @@
 namespace bench {
 namespace {
 
+using terminal::ScreenImage;
+
 // Keeps the image at every moment the program blocks for a key, besides the
 // retrace frames the headless console records.
 class SessionConsole : public screen::HeadlessConsole {
  public:
-  std::vector<terminal::ScreenImage> keyWaits;
+  std::vector<ScreenImage> keyWaits;
   std::vector<std::size_t> framesAfterKeyWait;  // frames recorded when each key had come
+
+  ScreenImage Image() const {
+    ScreenImage image;
+    image.video = machine().video;
+    image.dac = machine().dac.entries;
+    image.cursor = machine().cursor;
+    return image;
+  }
 
  protected:
   void SleepUntil(screen::Nanos deadline, bool wakeOnKey) override {
@@ -22,23 +34,116 @@ class SessionConsole : public screen::HeadlessConsole {
     HeadlessConsole::SleepUntil(deadline, wakeOnKey);
     if (waitsForKey) framesAfterKeyWait.push_back(frames().size());
   }
-
- public:
-  terminal::ScreenImage Image() const {
-    terminal::ScreenImage image;
-    image.video = machine().video;
-    image.dac = machine().dac.entries;
-    image.cursor = machine().cursor;
-    return image;
-  }
 };
 
-terminal::ScreenImage FromFrame(const screen::Frame& f) {
-  terminal::ScreenImage image;
+ScreenImage FromFrame(const screen::Frame& f) {
+  ScreenImage image;
   image.video = f.video;
   image.dac = f.dac;
   image.cursor = f.cursor;
   return image;
+}
+
+bool SameImage(const ScreenImage& a, const ScreenImage& b) {
+  return a.video == b.video && a.dac == b.dac && a.cursor == b.cursor;
+}
+
+const std::uint8_t* Row(const ScreenImage& image, int row) {
+  return &image.video[static_cast<std::size_t>(row - 1) * screen::kRowBytes];
+}
+
+bool SameRow(const ScreenImage& a, int rowA, const ScreenImage& b, int rowB) {
+  return std::memcmp(Row(a, rowA), Row(b, rowB), screen::kRowBytes) == 0;
+}
+
+bool BlankRow(const ScreenImage& image, int row) {
+  for (int c = 0; c < screen::kColumns; ++c) {
+    std::uint8_t ch = Row(image, row)[c * 2];
+    if (ch != ' ' && ch != 0 && ch != 255) return false;
+  }
+  return true;
+}
+
+std::vector<int> ChangedRows(const ScreenImage& a, const ScreenImage& b) {
+  std::vector<int> rows;
+  for (int r = 1; r <= screen::kRows; ++r) {
+    if (!SameRow(a, r, b, r)) rows.push_back(r);
+  }
+  return rows;
+}
+
+// One step of a 14-row picture transition: every row of the picture area
+// holds something, and the area moves by one row (`up` for the rise).
+std::string TransitionStepDefect(const ScreenImage& a, const ScreenImage& b, bool up) {
+  for (int r = 1; r <= 14; ++r) {
+    if (BlankRow(a, r)) return "the picture area has blank rows";
+  }
+  for (int r = 1; r <= 13; ++r) {
+    if (up ? !SameRow(b, r, a, r + 1) : !SameRow(b, r + 1, a, r)) {
+      return "the picture area did not move by one row";
+    }
+  }
+  for (int r = 15; r <= screen::kRows; ++r) {
+    if (!SameRow(a, r, b, r)) return "rows below the picture area changed";
+  }
+  if (a.dac != b.dac) return "the palette changed";
+  return {};
+}
+
+std::string BarMoveDefect(const ScreenImage& a, const ScreenImage& b) {
+  std::vector<int> rows = ChangedRows(a, b);
+  if (rows.size() != 2 || rows[0] < 17 || rows[1] > 23) return "not two menu entries";
+  if (a.dac != b.dac) return "the palette changed";
+  return {};
+}
+
+std::string TypedCharacterDefect(const ScreenImage& a, const ScreenImage& b) {
+  int cells = 0;
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    cells += a.video[i] != b.video[i] || a.video[i + 1] != b.video[i + 1];
+  }
+  if (cells != 1) return "not one cell";
+  if (b.cursor.row != a.cursor.row || b.cursor.column != a.cursor.column + 1) {
+    return "the cursor did not move on by one";
+  }
+  return {};
+}
+
+std::string FadePassDefect(const ScreenImage& a, const ScreenImage& b) {
+  if (a.video != b.video) return "the screen's cells changed";
+  auto down = [](std::uint8_t v) { return static_cast<std::uint8_t>(v > 0 ? v - 1 : 0); };
+  for (int i = 0; i < 256; ++i) {
+    const screen::Rgb& x = a.dac[i];
+    const screen::Rgb& y = b.dac[i];
+    if (y.red != down(x.red) || y.green != down(x.green) || y.blue != down(x.blue)) {
+      return "the palette did not go down by one level";
+    }
+  }
+  return {};
+}
+
+bool ClearedScreen(const ScreenImage& image) {
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    if (image.video[i] != ' ' || image.video[i + 1] != 0x07) return false;
+  }
+  return image.dac == screen::StandardVgaPalette();
+}
+
+// Two credit lines, four phases each, on a cleared screen.
+std::string CreditDefect(const std::vector<ScreenImage>& images) {
+  if (!ClearedScreen(images[0])) return "does not start on the cleared screen";
+  if (images.size() != 9) return "not eight phases";
+  for (std::size_t i = 1; i < images.size(); ++i) {
+    for (int r : ChangedRows(images[i - 1], images[i])) {
+      if (r > 2) return "rows below the credit changed";
+    }
+    if (images[i].dac != images[0].dac) return "the palette changed";
+  }
+  return {};
+}
+
+void AppendDistinct(std::vector<ScreenImage>& images, const ScreenImage& image) {
+  if (images.empty() || !SameImage(images.back(), image)) images.push_back(image);
 }
 
 }  // namespace
@@ -46,14 +151,14 @@ terminal::ScreenImage FromFrame(const screen::Frame& f) {
 std::vector<Workload> SessionWorkloads() {
   SessionConsole console;
   screen::BindConsole(console);
-  // One key every ten seconds, so the program waits for each of them.
-  const char* keys[] = {"\0\x50", "\r", "a", "\x1b", "\x1b", " "};
-  const std::size_t lengths[] = {2, 1, 1, 1, 1, 1};
+  // Down, Enter into the form, a typed character, Esc back to the menu (the
+  // title rises over the form), Esc to the saving screen, a key to end.
+  // Two seconds apart, so the program waits for each of them.
+  const std::string_view keys[] = {std::string_view("\0\x50", 2), "\r", "a", "\x1b", "\x1b", " "};
   for (int i = 0; i < 6; ++i) {
-    console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 10'000'000'000,
-                         std::string_view(keys[i], lengths[i]));
+    console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 2'000'000'000, keys[i]);
   }
-  terminal::ScreenImage last;
+  ScreenImage last;
   try {
     app::RunProgram();
   } catch (const screen::ProgramExit&) {
@@ -62,24 +167,56 @@ std::vector<Workload> SessionWorkloads() {
   const auto& frames = console.frames();
   const auto& waits = console.keyWaits;
   const auto& at = console.framesAfterKeyWait;
-  if (waits.size() < 6) throw std::runtime_error("the session did not reach the saving screen");
+  if (waits.size() != 6) throw std::runtime_error("the session did not wait for its six keys");
+  // Each transition step begins with a retrace wait, so the frame at that
+  // retrace shows the step before; at[k] + n is the frame after n steps.
+  auto frame = [&](std::size_t i) {
+    if (i >= frames.size()) throw std::runtime_error("the session ended early");
+    return FromFrame(frames[i]);
+  };
 
   std::vector<Workload> out;
-  out.push_back({"first paint", true, {waits[0]}});
-  // The title rises in the first 14 frames; take a step from the middle.
-  out.push_back({"title rise step", false, {FromFrame(frames[6]), FromFrame(frames[7])}});
-  out.push_back({"light-bar move", false, {waits[0], waits[1]}});
-  // After Enter the form drops in the 14 frames after the second key.
-  out.push_back({"form drop step", false,
-                 {FromFrame(frames[at[1] + 6]), FromFrame(frames[at[1] + 7])}});
-  out.push_back({"typed character", false, {waits[2], waits[3]}});
-  // The fade runs in the 64 frames after the last key.
-  std::size_t fade = at[5];
-  out.push_back({"fade pass", false, {FromFrame(frames[fade + 30]), FromFrame(frames[fade + 31])}});
-  Workload credit{"closing credit", false, {FromFrame(frames[fade + 63])}};
-  for (std::size_t i = fade + 64; i < frames.size(); ++i) credit.images.push_back(FromFrame(frames[i]));
-  credit.images.push_back(last);
+  out.push_back({"first paint", true, {waits[0]}, {}, false});
+
+  Workload rise{"title rise step", false, {frame(at[3] + 6), frame(at[3] + 7)}, {}, false};
+  rise.defect = TransitionStepDefect(rise.images[0], rise.images[1], true);
+  out.push_back(rise);
+
+  Workload drop{"form drop step", false, {frame(at[1] + 6), frame(at[1] + 7)}, {}, false};
+  drop.defect = TransitionStepDefect(drop.images[0], drop.images[1], false);
+  out.push_back(drop);
+
+  Workload bar{"light-bar move", false, {waits[0], waits[1]}, {}, false};
+  bar.defect = BarMoveDefect(bar.images[0], bar.images[1]);
+  out.push_back(bar);
+
+  Workload typed{"typed character", false, {waits[2], waits[3]}, {}, false};
+  typed.defect = TypedCharacterDefect(typed.images[0], typed.images[1]);
+  out.push_back(typed);
+
+  // The first pass: every colour on the screen changes.
+  const std::size_t fade = at[5];
+  Workload pass{"fade pass", false, {waits[5], frame(fade)}, {}, false};
+  pass.defect = FadePassDefect(pass.images[0], pass.images[1]);
+  out.push_back(pass);
+
+  Workload credit{"closing credit", false, {}, {}, false};
+  for (std::size_t i = fade + 64; i < frames.size(); ++i) AppendDistinct(credit.images, frame(i));
+  AppendDistinct(credit.images, last);
+  credit.defect = CreditDefect(credit.images);
   out.push_back(credit);
+
+  Workload wholeFade{"all 64 fade passes", false, {waits[5]}, {}, true};
+  for (std::size_t i = fade; i < fade + 64; ++i) {
+    ScreenImage next = frame(i);
+    if (wholeFade.defect.empty()) wholeFade.defect = FadePassDefect(wholeFade.images.back(), next);
+    wholeFade.images.push_back(next);
+  }
+  out.push_back(wholeFade);
+
+  Workload clear{"clear before credit", false, {frame(fade + 63), frame(fade + 64)}, {}, true};
+  if (!ClearedScreen(clear.images[1])) clear.defect = "does not end on the cleared screen";
+  out.push_back(clear);
   return out;
 }
 

@@ -1,0 +1,197 @@
+#include "pty_program.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace bench {
+namespace {
+
+timespec Timespec(Nanos n) {
+  if (n < 0) n = 0;
+  timespec ts{};
+  ts.tv_sec = static_cast<time_t>(n / kSecond);
+  ts.tv_nsec = static_cast<long>(n % kSecond);
+  return ts;
+}
+
+}  // namespace
+
+Nanos MonotonicNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<Nanos>(ts.tv_sec) * kSecond + ts.tv_nsec;
+}
+
+PtyProgram::PtyProgram(const std::string& binary, const std::filesystem::path& workDir) {
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+  fcntl(master_, F_SETFD, FD_CLOEXEC);
+  fcntl(slave_, F_SETFD, FD_CLOEXEC);
+  // Built before the fork: the child only calls what is safe there.
+  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string path = binary;
+  std::string dir = workDir.string();
+  char* argv[] = {path.data(), nullptr};
+
+  startedAt_ = MonotonicNow();
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (login_tty(slave_) != 0 || chdir(dir.c_str()) != 0) _exit(126);
+    execve(path.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  if (pid_ > 0) pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+}
+
+PtyProgram::~PtyProgram() {
+  if (pid_ > 0 && !end_) {
+    kill(pid_, SIGKILL);
+    Reap(true);
+  }
+  for (int fd : {master_, slave_, pidfd_}) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+Nanos PtyProgram::Type(std::string_view bytes) {
+  lastTypedAt_ = MonotonicNow();
+  while (!bytes.empty()) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n <= 0) break;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return lastTypedAt_;
+}
+
+void PtyProgram::Signal(int signal) const {
+  if (pid_ > 0 && !end_) kill(pid_, signal);
+}
+
+bool PtyProgram::Drain() {
+  bool any = false;
+  char buffer[16384];
+  for (;;) {
+    ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) break;
+    if (!any) chunks_.push_back({MonotonicNow(), 0});
+    any = true;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    chunks_.back().end = output_.size();
+  }
+  return any;
+}
+
+void PtyProgram::Reap(bool block) {
+  if (end_ || pid_ <= 0) return;
+  ProgramEnd end;
+  pid_t got = wait4(pid_, &end.status, block ? 0 : WNOHANG, &end.usage);
+  if (got != pid_) return;
+  end.at = MonotonicNow();
+  end_ = end;
+}
+
+void PtyProgram::SampleMemory() {
+  Nanos now = MonotonicNow();
+  if (end_ || now - lastMemorySample_ < 5 * kMs) return;
+  lastMemorySample_ = now;
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      peakResidentKib_ = std::max(peakResidentKib_, std::atol(line.c_str() + 6));
+      break;
+    }
+  }
+}
+
+bool PtyProgram::Pump(Nanos timeout) {
+  pollfd fds[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+  nfds_t count = pidfd_ >= 0 && !end_ ? 2 : 1;
+  timespec limit = Timespec(timeout);
+  ppoll(fds, count, &limit, nullptr);
+  bool any = Drain();
+  SampleMemory();
+  if (count == 2 && (fds[1].revents & POLLIN)) {
+    Drain();  // what it wrote last
+    Reap(true);
+  } else if (pidfd_ < 0) {
+    Reap(false);
+  }
+  return any;
+}
+
+bool PtyProgram::InKeyWait() const {
+  std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+  long number = -1;
+  unsigned long args[4] = {1, 1, 1, 1};
+  in >> number >> std::hex >> args[0] >> args[1] >> args[2];
+  return in && number == SYS_ppoll && args[2] == 0;
+}
+
+std::optional<Nanos> PtyProgram::AwaitOutput(Nanos timeout) {
+  std::size_t before = chunks_.size();
+  Nanos deadline = MonotonicNow() + timeout;
+  while (chunks_.size() == before && !end_) {
+    Nanos left = deadline - MonotonicNow();
+    if (left <= 0) return std::nullopt;
+    Pump(left);
+  }
+  if (chunks_.size() == before) return std::nullopt;
+  return chunks_[before].at;
+}
+
+std::optional<Nanos> PtyProgram::AwaitKeyWait(Nanos timeout) {
+  Nanos deadline = MonotonicNow() + timeout;
+  while (!end_) {
+    // A frame that is being sent is no wait yet: look once output has
+    // stopped for a moment.
+    bool fresh = Pump(kMs);
+    if (!fresh && InKeyWait() && !Drain()) {
+      Nanos lastOutput = chunks_.empty() ? 0 : chunks_.back().at;
+      return std::max(lastOutput, lastTypedAt_);
+    }
+    if (MonotonicNow() >= deadline) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<ProgramEnd> PtyProgram::AwaitEnd(Nanos timeout) {
+  Nanos deadline = MonotonicNow() + timeout;
+  while (!end_) {
+    Nanos left = deadline - MonotonicNow();
+    if (left <= 0) break;
+    Pump(std::min(left, 10 * kMs));
+  }
+  Drain();
+  return end_;
+}
+
+std::optional<Nanos> PtyProgram::CpuTime() const {
+  clockid_t clock{};
+  timespec ts{};
+  if (end_ || clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &ts) != 0) {
+    return std::nullopt;
+  }
+  return static_cast<Nanos>(ts.tv_sec) * kSecond + ts.tv_nsec;
+}
+
+}  // namespace bench

@@ -1,0 +1,94 @@
+#pragma once
+
+// The real program on a pseudo-terminal of its own (80x25, xterm-256color,
+// UTF-8), watched from the master side: what it writes and when, when it
+// sits waiting for a key, and what it costs in CPU time and memory.
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bench {
+
+// CLOCK_MONOTONIC, in nanoseconds.
+using Nanos = std::int64_t;
+inline constexpr Nanos kMs = 1'000'000;
+inline constexpr Nanos kSecond = 1'000'000'000;
+Nanos MonotonicNow();
+
+// Bytes up to `end` of the output had arrived at `at`.
+struct OutputChunk {
+  Nanos at = 0;
+  std::size_t end = 0;
+};
+
+struct ProgramEnd {
+  int status = 0;  // as wait() gives it
+  Nanos at = 0;    // when the end was seen
+  rusage usage{};
+};
+
+class PtyProgram {
+ public:
+  // Runs `binary` with `workDir` as its current directory.
+  PtyProgram(const std::string& binary, const std::filesystem::path& workDir);
+  // Kills the program if it still runs.
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  bool Started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Just before the fork.
+  Nanos startedAt() const { return startedAt_; }
+
+  // Writes what a terminal sends for a key; returns when.
+  Nanos Type(std::string_view bytes);
+
+  // When the next output arrived; nothing if none came within `timeout`.
+  std::optional<Nanos> AwaitOutput(Nanos timeout);
+  // Waits until the program sits waiting for a key with everything shown,
+  // and returns when that wait began: at its last output, or at the last
+  // key typed if it has written nothing since.
+  std::optional<Nanos> AwaitKeyWait(Nanos timeout);
+  std::optional<ProgramEnd> AwaitEnd(Nanos timeout);
+  void Signal(int signal) const;
+
+  // User and system time so far; nothing once the program has ended.
+  std::optional<Nanos> CpuTime() const;
+  // The program's resident-set high-water mark so far (VmHWM), in KiB, as
+  // last sampled: every few milliseconds while its output is watched.
+  long peakResidentKib() const { return peakResidentKib_; }
+
+  const std::string& output() const { return output_; }
+  const std::vector<OutputChunk>& chunks() const { return chunks_; }
+
+ private:
+  // Sleeps until output, the program's end or `timeout`; true when output came.
+  bool Pump(Nanos timeout);
+  bool Drain();
+  void Reap(bool block);
+  // Blocked in ppoll() with no time limit: only the wait for a key does that.
+  bool InKeyWait() const;
+  void SampleMemory();
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so nothing the program writes is lost
+  int pidfd_ = -1;
+  pid_t pid_ = -1;
+  Nanos startedAt_ = 0;
+  Nanos lastTypedAt_ = 0;
+  Nanos lastMemorySample_ = 0;
+  long peakResidentKib_ = 0;
+  std::string output_;
+  std::vector<OutputChunk> chunks_;
+  std::optional<ProgramEnd> end_;
+};
+
+}  // namespace bench
