@@ -2,6 +2,8 @@
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 BENCH_DIR      ?= build-bench
+FUZZ_DIR       ?= build-fuzz
+FUZZ_SECONDS   ?= 120
 PREFIX         ?= /usr/local
 CMAKE_ARGS     ?=
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
@@ -14,7 +16,7 @@ TEST_DIR := $(BUILD_DIR)
 TEST_CMAKE_ARGS :=
 endif
 
-.PHONY: all build run test deps bench install clean format
+.PHONY: all build run test deps bench fuzz install clean format
 
 all: build
 
@@ -40,6 +42,14 @@ bench: deps
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	sh $(BENCH_DIR)/bench/run-bench
 
+# The libFuzzer targets under clang with ASan and UBSan, each run for
+# FUZZ_SECONDS. Asserts stay on (no NDEBUG).
+fuzz: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE= \
+	  -DCMAKE_CXX_FLAGS="-O1 -g" -DVORLAINE_FUZZ=ON -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target vorlaine_fuzzers
+	screen/terminal/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
@@ -47,4 +57,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)

@@ -1,0 +1,222 @@
+// Arbitrary keyboard bytes, cut into reads at arbitrary points and arriving
+// with arbitrary gaps, through the key decoder. Whatever came before, the
+// decoder hands out only PC keys, never waits past its deadline, and still
+// knows a real key once the garbage has ended.
+//
+// Input: byte 0 the number of reads in the schedule (mod 64), byte 1 the
+// key sent after the garbage, then two bytes per read (its length, 0 for
+// all that is left, and its timing), then the bytes. The schedule repeats
+// until the bytes are used up; without one they arrive in a single read.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz_failure.h"
+#include "fuzz_input.h"
+#include "pc_key_check.h"
+#include "terminal/key_decoder.h"
+
+namespace terminal_fuzz {
+namespace {
+
+using screen::Nanos;
+using terminal::KeyDecoder;
+
+constexpr Nanos kMs = 1'000'000;
+constexpr Nanos kDelay = KeyDecoder::kEscapeDelay;
+// However the decoder is tuned, Esc must not wait longer than this.
+constexpr Nanos kLongestEscapeWait = 50 * kMs;
+
+std::string Printable(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// The decoder with every call checked: the keys each call hands out, the
+// deadline it asks for, and that a passed deadline settles everything.
+class CheckedDecoder {
+ public:
+  std::string Feed(std::string_view bytes, Nanos now) {
+    Check(now >= now_, "the fuzzer's clock went backwards");
+    now_ = now;
+    std::string keys;
+    decoder_.Feed(bytes, now, keys);
+    CheckKeys(keys, "Feed");
+    std::optional<Nanos> deadline = decoder_.Deadline();
+    if (deadline && (*deadline <= now || *deadline > now + kLongestEscapeWait)) {
+      Fail("Feed asks for a deadline outside the next 50 ms",
+           "deadline " + std::to_string(*deadline - now) + " ns after the read");
+    }
+    return keys;
+  }
+
+  std::string Expire(Nanos now) {
+    Check(now >= now_, "the fuzzer's clock went backwards");
+    now_ = now;
+    std::optional<Nanos> before = decoder_.Deadline();
+    std::string keys;
+    decoder_.Expire(now, keys);
+    CheckKeys(keys, "Expire");
+    if (before && now >= *before) {
+      // Nothing may stay kept with its deadline passed: the keyboard loop
+      // would wake at once, again and again.
+      Check(!decoder_.Deadline(), "Expire at the deadline keeps bytes back");
+    } else {
+      Check(keys.empty(), "Expire before the deadline hands out keys", Printable(keys));
+      Check(decoder_.Deadline() == before, "Expire before the deadline moves it");
+    }
+    return keys;
+  }
+
+  std::optional<Nanos> Deadline() const { return decoder_.Deadline(); }
+  Nanos now() const { return now_; }
+
+ private:
+  static void CheckKeys(const std::string& keys, std::string_view call) {
+    if (std::optional<std::string> wrong = InvalidPcKey(keys)) {
+      Fail(std::string(call) + " hands out a key that is no PC key",
+           *wrong + " in \"" + Printable(keys) + "\"");
+    }
+  }
+
+  KeyDecoder decoder_;
+  Nanos now_ = 0;
+};
+
+// How one read arrives after the one before it.
+struct Read {
+  std::size_t length;  // 0: everything left
+  Nanos gap;
+  bool wakeAtDeadline;  // the keyboard loop's poll times out at the deadline
+  bool wakeEarly;       // something else (a resize, a frame) wakes it first
+};
+
+Read ReadOf(std::uint8_t length, std::uint8_t timing) {
+  static constexpr Nanos kGaps[] = {0,      1'000,      5 * kMs,  kDelay - 1,
+                                    kDelay, kDelay + 1, 60 * kMs, 2'000 * kMs};
+  return {length, kGaps[timing & 7], (timing & 8) != 0, (timing & 16) != 0};
+}
+
+// Lets the time up to a read pass, with the wake-ups the keyboard loop
+// would have had in it; returns when the read arrives.
+Nanos LetTimePass(CheckedDecoder& decoder, const Read& read) {
+  Nanos next = decoder.now() + read.gap;
+  std::vector<Nanos> wakes;
+  if (read.wakeEarly) wakes.push_back(decoder.now() + read.gap / 2);
+  std::optional<Nanos> deadline = decoder.Deadline();
+  if (read.wakeAtDeadline && deadline && *deadline <= next) wakes.push_back(*deadline);
+  std::sort(wakes.begin(), wakes.end());
+  for (Nanos at : wakes) decoder.Expire(at);
+  return next;
+}
+
+// A key a real terminal sends and the PC key it must give, written down
+// from the PC keyboard's codes.
+struct KnownKey {
+  std::string_view bytes;
+  std::string_view pcKey;
+  bool lone;  // only a key once nothing follows it in time
+};
+
+constexpr KnownKey kKnownKeys[] = {
+    {"\x1b[A", {"\0\x48", 2}, false},     // Up
+    {"\x1bOB", {"\0\x50", 2}, false},     // Down, keypad mode
+    {"\x1b[D", {"\0\x4b", 2}, false},     // Left
+    {"\x1b[5~", {"\0\x49", 2}, false},    // PgUp
+    {"\x1b[6~", {"\0\x51", 2}, false},    // PgDn
+    {"\x1b[2~", {"\0\x52", 2}, false},    // Ins
+    {"\x1b[3~", {"\0\x53", 2}, false},    // Del
+    {"\x1bOP", {"\0\x3b", 2}, false},     // F1
+    {"\x1b[24~", {"\0\x86", 2}, false},   // F12
+    {"\x1b[1;5D", {"\0\x73", 2}, false},  // Ctrl-Left
+    {"\x1b[[A", {"\0\x3b", 2}, false},    // F1 on the Linux console
+    {"\x1b", "\x1b", true},               // Esc
+    {"\r", "\r", false},                  // Enter
+    {"\x7f", "\b", false},                // Backspace
+    {"\xc3\xa9", "\x82", false},          // e acute, CP437 130
+    {"\xe2\x94\x82", "\xb3", false},      // box drawing vertical, CP437 179
+};
+
+// After the garbage: a pause longer than any sequence waits, then a known
+// key and a plain 'x'. Both must come out as themselves and nothing else.
+void CheckKnownKeyAfterGarbage(CheckedDecoder& decoder, std::uint8_t choice) {
+  const KnownKey& key = kKnownKeys[choice % std::size(kKnownKeys)];
+  bool polled = (choice & 0x10) != 0;      // the loop woke at the deadline
+  bool byteByByte = (choice & 0x20) != 0;  // a slow link: one read per byte
+  bool xInSameRead = (choice & 0x40) != 0 && !key.lone && !byteByByte;
+  Nanos pause = (choice & 0x80) != 0 ? 1'000 * kMs : kLongestEscapeWait + 1;
+
+  std::optional<Nanos> deadline = decoder.Deadline();
+  if (polled && deadline) decoder.Expire(*deadline);
+  Nanos at = std::max(decoder.now(), deadline.value_or(0)) + pause;
+
+  std::string keys;
+  if (byteByByte) {
+    for (std::size_t i = 0; i < key.bytes.size(); ++i) {
+      keys += decoder.Feed(key.bytes.substr(i, 1), at);
+      at += 10 * kMs;  // each byte well within the wait for the next
+    }
+  } else {
+    keys += decoder.Feed(xInSameRead ? std::string(key.bytes) + "x" : std::string(key.bytes), at);
+  }
+  if (!xInSameRead) {
+    if (std::optional<Nanos> wait = decoder.Deadline()) keys += decoder.Expire(*wait);
+    keys += decoder.Feed("x", decoder.now() + 5 * kMs);
+  }
+  if (std::optional<Nanos> wait = decoder.Deadline()) keys += decoder.Expire(*wait);
+
+  std::string wanted = std::string(key.pcKey) + "x";
+  // Unless the loop woke at the deadline, the first read also settles what
+  // the garbage left, so its keys may come first.
+  bool ok = polled ? keys == wanted
+                   : keys.size() >= wanted.size() &&
+                         keys.compare(keys.size() - wanted.size(), wanted.size(), wanted) == 0;
+  if (!ok) {
+    Fail("a known key after the garbage is not recognised",
+         "sent \"" + Printable(key.bytes) + "\" then x, got \"" + Printable(keys) +
+             "\", wanted \"" + Printable(wanted) + "\"");
+  }
+}
+
+}  // namespace
+}  // namespace terminal_fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace terminal_fuzz;
+  FuzzInput input(data, size);
+  int reads = input.Byte() % 64;
+  std::uint8_t knownKey = input.Byte();
+  std::vector<Read> schedule;
+  for (int i = 0; i < reads; ++i) {
+    std::uint8_t length = input.Byte();
+    schedule.push_back(ReadOf(length, input.Byte()));
+  }
+  if (schedule.empty()) schedule.push_back(ReadOf(0, 0));
+  std::string_view garbage = input.Rest();
+
+  CheckedDecoder decoder;
+  for (std::size_t i = 0; !garbage.empty(); ++i) {
+    const Read& read = schedule[i % schedule.size()];
+    Nanos at = LetTimePass(decoder, read);
+    std::size_t n = read.length == 0 ? garbage.size() : std::min(read.length, garbage.size());
+    decoder.Feed(garbage.substr(0, n), at);
+    garbage.remove_prefix(n);
+  }
+  CheckKnownKeyAfterGarbage(decoder, knownKey);
+  return 0;
+}

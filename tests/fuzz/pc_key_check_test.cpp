@@ -1,0 +1,46 @@
+// The checker that the key decoder's fuzzer judges its keys by: characters
+// pass, extended keys pass only with a scan code of the PC's keys.
+
+#include "pc_key_check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace terminal_fuzz {
+namespace {
+
+using namespace std::string_literals;
+using ::testing::HasSubstr;
+
+TEST(PcKeyCheck, CharactersAndExtendedKeysOfThePc_Pass) {
+  for (const std::string& keys :
+       {""s, "a"s, "\x1b\r\b\t\x03"s, "\xff\x82\xb3"s,
+        "\0\x48\0\x50\0\x4b\0\x4d\0\x49\0\x51\0\x52\0\x53\0\x47\0\x4f"s,  // grey keys
+        "\0\x3b\0\x44\0\x85\0\x86"s,                                      // F1 F10 F11 F12
+        "\0\x54\0\x5e\0\x68\0\x71\0\x87\0\x8c"s,              // Shift-F1 Ctrl-F1 Alt-F1 Alt-F10 ...
+        "\0\x73\0\x74\0\x8d\0\x91\0\x93\0\x97\0\xa3"s,        // Ctrl- and Alt- grey keys
+        "\0\x10\0\x19\0\x1e\0\x26\0\x2c\0\x32\0\x78\0\x83"s,  // Alt letters and digits
+        "\0\x03\0\x0f"s, "x\0\x48y"s}) {
+    std::optional<std::string> wrong = InvalidPcKey(keys);
+    EXPECT_FALSE(wrong) << *wrong;
+  }
+}
+
+TEST(PcKeyCheck, ScanCodesNoKeyHasOrAMissingOne_AreCaughtWithTheirPlace) {
+  struct Case {
+    std::string keys;
+    int key;
+  };
+  for (const Case& c : {Case{"\0"s, 0}, Case{"ab\0"s, 2}, Case{"\0\0"s, 0}, Case{"\0\x01"s, 0},
+                        Case{"\0\x48\0\x4a"s, 2}, Case{"\0\x4c"s, 0}, Case{"\0\x72"s, 0},
+                        Case{"\0\xa4"s, 0}, Case{"\0\xff"s, 0}, Case{"\0\x1b"s, 0}}) {
+    std::optional<std::string> wrong = InvalidPcKey(c.keys);
+    ASSERT_TRUE(wrong) << "key " << c.key;
+    EXPECT_THAT(*wrong, HasSubstr("key " + std::to_string(c.key) + ":"));
+  }
+}
+
+}  // namespace
+}  // namespace terminal_fuzz
