@@ -82,8 +82,10 @@ int main(int argc, char** argv) {
   bench::Responsiveness responsiveness =
       bench::MeasureResponsiveness(options.appgen, scratch.path(), options.keys);
 
-  std::printf("vorlaine-appgen benchmarks (%u hardware threads)\n",
-              std::thread::hardware_concurrency());
+  double load[1] = {0};
+  getloadavg(load, 1);
+  std::printf("vorlaine-appgen benchmarks (%u hardware threads, load average %.1f at the end)\n",
+              std::thread::hardware_concurrency(), load[0]);
   bench::PrintOutputSection(workloads, times);
   bench::PrintSessionSection(sessions);
   bench::PrintIdleSection(responsiveness);

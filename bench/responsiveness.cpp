@@ -53,18 +53,25 @@ class Measurement {
     return program;
   }
 
-  void BeginIdleWindows(std::vector<IdleWatch*> watches) {
+  void BeginCpuWindows(std::vector<IdleWatch*> watches) {
     watches_ = std::move(watches);
     windowStart_ = MonotonicNow();
-    for (IdleWatch* w : watches_) w->cpuAt = w->program->CpuTime().value_or(0);
+    for (IdleWatch* w : watches_) {
+      // Start-up alone costs CPU time: none read means none can be read.
+      std::optional<Nanos> cpu = w->program->CpuTime();
+      if (!cpu || *cpu <= 0) Fail("the CPU time of a running program cannot be read");
+      w->cpuAt = cpu.value_or(0);
+    }
   }
 
   // Closes the current window once it has lasted 10 s.
-  void SampleIdle() {
+  void SampleCpu() {
     Nanos now = MonotonicNow();
     if (now - windowStart_ < kWindow) return;
     for (IdleWatch* w : watches_) {
-      Nanos cpu = w->program->CpuTime().value_or(w->cpuAt);
+      std::optional<Nanos> read = w->program->CpuTime();
+      if (!read) Fail("a program ended while its CPU time was watched");
+      Nanos cpu = read.value_or(w->cpuAt);
       double per10s = Ms(cpu - w->cpuAt) * static_cast<double>(kWindow) /
                       static_cast<double>(now - windowStart_);
       w->perWindowMs.push_back(per10s);
@@ -127,40 +134,43 @@ Responsiveness MeasureResponsiveness(const std::string& appgen, const std::files
   Measurement m(appgen, dir);
   IdleWatch menu;
   IdleWatch field;
+  IdleWatch typing;  // the copy the keys go to, for comparison
   menu.program = m.Start("idle-menu", false);
   field.program = m.Start("idle-field", true);
-  std::unique_ptr<PtyProgram> keys = m.Start("latency", true);
-  if (!menu.program || !field.program || !keys) {
+  typing.program = m.Start("latency", true);
+  if (!menu.program || !field.program || !typing.program) {
     r.failure = m.failure();
     return r;
   }
-  m.BeginIdleWindows({&menu, &field});
+  PtyProgram& keys = *typing.program;
+  m.BeginCpuWindows({&menu, &field, &typing});
   // Keys come at random moments of the frame, as a person types them.
   std::mt19937 random(7);
   auto pause = [&random] { Sleep(static_cast<Nanos>(random() % 15'000) * 1000); };
   for (int i = 0; i < options.characterKeys && m.failure().empty(); ++i) {
     pause();
-    if (auto ms = m.CharacterLatency(*keys, static_cast<char>('a' + i % 26))) {
+    if (auto ms = m.CharacterLatency(keys, static_cast<char>('a' + i % 26))) {
       r.characterMs.push_back(*ms);
     }
-    m.SampleIdle();
+    m.SampleCpu();
   }
   for (int i = 0; i < options.escKeys && m.failure().empty(); ++i) {
     pause();
-    if (auto ms = m.EscLatency(*keys)) r.escMs.push_back(*ms);
-    m.SampleIdle();
+    if (auto ms = m.EscLatency(keys)) r.escMs.push_back(*ms);
+    m.SampleCpu();
   }
   // At least one whole window, however few keys were asked for.
   while (menu.perWindowMs.empty() && m.failure().empty()) {
     Sleep(100 * kMs);
-    m.SampleIdle();
+    m.SampleCpu();
   }
   r.failure = m.failure();
   r.idleMenuMs = menu.perWindowMs;
   r.idleFieldMs = field.perWindowMs;
-  for (PtyProgram* p : {menu.program.get(), field.program.get(), keys.get()}) {
-    p->Signal(SIGTERM);
-    p->AwaitEnd(kTimeout);
+  r.typingMs = typing.perWindowMs;
+  for (IdleWatch* w : {&menu, &field, &typing}) {
+    w->program->Signal(SIGTERM);
+    w->program->AwaitEnd(kTimeout);
   }
   return r;
 }
@@ -170,7 +180,7 @@ void PrintIdleSection(const Responsiveness& r) {
       "\n3. Idle cost: CPU time of a waiting program per 10 s, over %zu x 10 s while the\n"
       "   latencies below were measured (median; highest in brackets)\n",
       r.idleMenuMs.size());
-  if (r.idleMenuMs.empty()) {
+  if (r.idleMenuMs.empty() || !r.failure.empty()) {
     std::printf("  !! not measured: %s\n", r.failure.c_str());
     return;
   }
@@ -181,6 +191,8 @@ void PrintIdleSection(const Responsiveness& r) {
   };
   line("sitting in the menu", r.idleMenuMs);
   line("sitting in a field", r.idleFieldMs);
+  PrintFigure("beside them, the copy being typed at",
+              Format("%.3f ms", Median(r.typingMs)) + Format(" (%.3f)", Largest(r.typingMs)));
 }
 
 void PrintLatencySection(const Responsiveness& r) {

@@ -22,6 +22,7 @@ struct Responsiveness {
   // CPU time per 10 s of each 10 s window.
   std::vector<double> idleMenuMs;
   std::vector<double> idleFieldMs;
+  std::vector<double> typingMs;  // the copy the keys go to, over the same windows
 };
 
 // Each run gets its own directory under `dir`.
