@@ -15,13 +15,11 @@
 #include "session_script.h"
 #include "stats.h"
 #include "terminal/key_decoder.h"
+#include "terminal/terminal_control.h"
 
 namespace bench {
 namespace {
 
-// What the terminal console writes when it takes the terminal, before the
-// first frame: cursor off, bracketed paste on.
-constexpr std::size_t kTakeOverBytes = 16;
 constexpr Nanos kKeyTimeout = 5 * kSecond;
 
 double Ms(Nanos n) {
@@ -137,8 +135,10 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
   f.bytes = static_cast<double>(program.output().size());
   f.peakResidentMib = static_cast<double>(program.peakResidentKib()) / 1024.0;
   f.maxRssMib = static_cast<double>(end->usage.ru_maxrss) / 1024.0;
+  // The first frame follows what the console writes as it takes the terminal.
+  const std::size_t takeOver = terminal::TakeOverSequence().size();
   for (const OutputChunk& chunk : program.chunks()) {
-    if (chunk.end > kTakeOverBytes) {
+    if (chunk.end > takeOver) {
       f.firstFrameMs = Ms(chunk.at - program.startedAt());
       break;
     }
