@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct EndCase {
   Moment moment;
   bool savesForms;  // the end request writes the marked forms first
 };
+
+void PrintTo(const EndCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class EndOfRunTest : public ::testing::TestWithParam<EndCase> {};
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,10 @@ struct SizeLimitCase {
   std::size_t limit;  // bytes, counted from the start of a form file
   bool othersFit;     // whether the empty ans and rip files stay within it
 };
+
+void PrintTo(const SizeLimitCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FileSizeLimitTest : public ::testing::TestWithParam<SizeLimitCase> {};
 

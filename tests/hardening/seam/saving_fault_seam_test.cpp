@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -70,6 +71,10 @@ struct SeamCase {
   int nthWrite;  // banner characters come first, then one write per field line
   int error;
 };
+
+void PrintTo(const SeamCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SavingFaultSeamTest : public ScratchDirectoryTest,
                             public ::testing::WithParamInterface<SeamCase> {
