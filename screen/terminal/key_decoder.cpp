@@ -149,6 +149,9 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
 void KeyDecoder::Feed(std::string_view bytes, screen::Nanos now, std::string& keys) {
   // What was kept waited too long already: it is settled on its own.
   Expire(now, keys);
+  // A terminal sends a paste in one burst, end marker included; a paste
+  // start that noise made up would otherwise swallow every later key.
+  if (pasting_ && now - lastByteAt_ >= kPasteSilence) pasting_ = false;
   pending_.append(bytes);
   lastByteAt_ = now;
   Drain(false, keys);

@@ -540,3 +540,26 @@ TEST(KeyDecoderTest, RandomInputGivesOnlyWellFormedKeysWhicheverWayItIsRead) {
 
 }  // namespace
 }  // namespace terminal
+
+namespace terminal {
+namespace {
+
+// A paste goes on across the short pauses of a busy link, but one whose end
+// marker never comes is given up once its bytes stop.
+TEST(KeyDecoderTest, PasteSpansShortPausesAndEndsWhenItsBytesStop) {
+  KeyDecoder decoder;
+  std::string keys;
+  decoder.Feed("\x1b[200~ab", 0, keys);
+  decoder.Feed("\x1b[Acd", 10 * kMs, keys);
+  decoder.Feed("\x1b[201~", 20 * kMs, keys);
+  decoder.Feed("\x1b[A", 30 * kMs, keys);
+  EXPECT_EQ(Printable(keys), Printable(std::string("ab[Acd") += Ext(72)));
+
+  keys.clear();
+  decoder.Feed("\x1b[200~x", 100 * kMs, keys);
+  decoder.Feed("\x1b[B", 100 * kMs + KeyDecoder::kPasteSilence, keys);
+  EXPECT_EQ(Printable(keys), Printable(std::string("x") += Ext(80)));
+}
+
+}  // namespace
+}  // namespace terminal

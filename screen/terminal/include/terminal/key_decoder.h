@@ -21,6 +21,10 @@ class KeyDecoder {
   // next byte. Terminals send a sequence in one piece; Esc must still feel
   // immediate.
   static constexpr screen::Nanos kEscapeDelay = 25'000'000;
+  // A paste whose bytes stop coming for this long is over, end marker or
+  // not. Should a slow link pause inside a real paste, the rest of it comes
+  // in as typed keys, which is how it reads without paste brackets anyway.
+  static constexpr screen::Nanos kPasteSilence = 50'000'000;
 
   // Decodes `bytes`, read at `now`, and appends the keys they complete to
   // `keys`. An incomplete sequence at the end is kept for the next call.
