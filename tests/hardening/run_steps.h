@@ -25,7 +25,7 @@ inline constexpr FieldPlace kArtistFields[19] = {
     {49, 8, 27},  {49, 9, 27},  {49, 10, 27}, {49, 11, 27}, {49, 12, 27},
 };
 
-// A run in `dir`, as root, its stderr on the terminal.
+// A run in `dir` as the user running the tests, its stderr on the terminal.
 e2e::RunOptions RunIn(const e2e::ScratchDir& dir);
 
 // The top row of a form picture, which is the last one to drop in: "█",
