@@ -40,13 +40,19 @@ terminal::TerminalCaps Caps(ColourMode mode) {
 }
 
 std::size_t FirstSent(const Workload& w) {
-  return w.fromBlank ? 0 : 1;
+  return w.unmeasured;
+}
+
+// A presenter that has drawn the unmeasured images.
+terminal::Presenter Primed(const Workload& w, ColourMode mode) {
+  terminal::Presenter presenter(Caps(mode));
+  for (std::size_t i = 0; i < w.unmeasured; ++i) presenter.Frame(w.images[i]);
+  return presenter;
 }
 
 // Bytes our presenter sends for the frames of a workload.
 std::size_t OurBytes(const Workload& w, ColourMode mode) {
-  terminal::Presenter presenter(Caps(mode));
-  if (!w.fromBlank) presenter.Frame(w.images[0]);
+  terminal::Presenter presenter = Primed(w, mode);
   std::size_t total = 0;
   for (std::size_t i = FirstSent(w); i < w.images.size(); ++i) {
     total += presenter.Frame(w.images[i]).size();
@@ -88,8 +94,7 @@ std::size_t PeerBytes(const Workload& w) {
 // Times only the frames of the workload: the presenter that has drawn the
 // image before is copied outside the timed part.
 void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode) {
-  terminal::Presenter primed(Caps(mode));
-  if (!w->fromBlank) primed.Frame(w->images[0]);
+  const terminal::Presenter primed = Primed(*w, mode);
   for (auto _ : state) {
     terminal::Presenter presenter = primed;
     auto start = std::chrono::steady_clock::now();

@@ -176,37 +176,39 @@ std::vector<Workload> SessionWorkloads() {
   };
 
   std::vector<Workload> out;
-  out.push_back({"first paint", true, {waits[0]}, {}, false});
+  out.push_back({"first paint", 0, {waits[0]}, {}, false});
 
-  Workload rise{"title rise step", false, {frame(at[3] + 6), frame(at[3] + 7)}, {}, false};
-  rise.defect = TransitionStepDefect(rise.images[0], rise.images[1], true);
-  out.push_back(rise);
+  // The 7th step, after the six before it.
+  auto step = [&](const char* name, std::size_t start, bool up) {
+    Workload w{name, 7, {}, {}, false};
+    for (std::size_t i = start; i <= start + 7; ++i) w.images.push_back(frame(i));
+    w.defect = TransitionStepDefect(w.images[6], w.images[7], up);
+    return w;
+  };
+  out.push_back(step("title rise step", at[3], true));
+  out.push_back(step("form drop step", at[1], false));
 
-  Workload drop{"form drop step", false, {frame(at[1] + 6), frame(at[1] + 7)}, {}, false};
-  drop.defect = TransitionStepDefect(drop.images[0], drop.images[1], false);
-  out.push_back(drop);
-
-  Workload bar{"light-bar move", false, {waits[0], waits[1]}, {}, false};
+  Workload bar{"light-bar move", 1, {waits[0], waits[1]}, {}, false};
   bar.defect = BarMoveDefect(bar.images[0], bar.images[1]);
   out.push_back(bar);
 
-  Workload typed{"typed character", false, {waits[2], waits[3]}, {}, false};
+  Workload typed{"typed character", 1, {waits[2], waits[3]}, {}, false};
   typed.defect = TypedCharacterDefect(typed.images[0], typed.images[1]);
   out.push_back(typed);
 
   // The first pass: every colour on the screen changes.
   const std::size_t fade = at[5];
-  Workload pass{"fade pass", false, {waits[5], frame(fade)}, {}, false};
+  Workload pass{"fade pass", 1, {waits[5], frame(fade)}, {}, false};
   pass.defect = FadePassDefect(pass.images[0], pass.images[1]);
   out.push_back(pass);
 
-  Workload credit{"closing credit", false, {}, {}, false};
+  Workload credit{"closing credit", 1, {}, {}, false};
   for (std::size_t i = fade + 64; i < frames.size(); ++i) AppendDistinct(credit.images, frame(i));
   AppendDistinct(credit.images, last);
   credit.defect = CreditDefect(credit.images);
   out.push_back(credit);
 
-  Workload wholeFade{"all 64 fade passes", false, {waits[5]}, {}, true};
+  Workload wholeFade{"all 64 fade passes", 1, {waits[5]}, {}, true};
   for (std::size_t i = fade; i < fade + 64; ++i) {
     ScreenImage next = frame(i);
     if (wholeFade.defect.empty()) wholeFade.defect = FadePassDefect(wholeFade.images.back(), next);
@@ -214,7 +216,7 @@ std::vector<Workload> SessionWorkloads() {
   }
   out.push_back(wholeFade);
 
-  Workload clear{"clear before credit", false, {frame(fade + 63), frame(fade + 64)}, {}, true};
+  Workload clear{"clear before credit", 1, {frame(fade + 63), frame(fade + 64)}, {}, true};
   if (!ClearedScreen(clear.images[1])) clear.defect = "does not end on the cleared screen";
   out.push_back(clear);
   return out;

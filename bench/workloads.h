@@ -12,10 +12,10 @@ namespace bench {
 
 struct Workload {
   std::string name;
-  // images[0] is what the terminal shows before; each further image is one
-  // frame to send. With `fromBlank` every image is sent, the first one as a
-  // paint on a cleared terminal.
-  bool fromBlank = false;
+  // Drawn one after the other on a terminal that starts blank; the first
+  // `unmeasured` of them only bring the terminal to where the measured frames
+  // begin, as the frames before them did in the run.
+  std::size_t unmeasured = 1;
   std::vector<terminal::ScreenImage> images;
   // Empty when the frames are what the name says; otherwise why not.
   std::string defect;
