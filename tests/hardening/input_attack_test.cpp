@@ -47,21 +47,15 @@ auto InField(int f) {
   };
 }
 
-// A paste of 10,000 characters whose first 25 are `lead`, as the pieces to
-// type; after the lead come sequences that are keys when typed (Up, Down,
-// Esc, Alt-x, Backspace, Ctrl-C, Tab) but only text, or nothing, inside a
-// paste.
-std::vector<std::string> BracketedPaste(const std::string& lead) {
-  std::vector<std::string> units = {"\x1b[200~", lead};
+// A paste of 10,000 characters whose first 25 are `lead`; after the lead
+// come sequences that are keys when typed (Up, Down, Esc, Alt-x, Backspace,
+// Ctrl-C, Tab) but only text, or nothing, inside a paste.
+std::string BracketedPaste(const std::string& lead) {
+  std::string body = lead;
   const char* const inside[] = {"\x1b[A", "\x1b[B", "\x1b",     "\x1bx",    "\x7f",    "\b",
                                 "\x03",   "\t",     "\x1b[201", "\xc3\xa9", "\x1b[2~", "text "};
-  std::size_t characters = lead.size();
-  for (std::size_t i = 0; characters < 10'000; ++i) {
-    units.push_back(inside[i % std::size(inside)]);
-    characters += units.back().size();
-  }
-  units.push_back("\x1b[201~");
-  return Pieces(units);
+  for (std::size_t i = 0; body.size() < 10'000; ++i) body += inside[i % std::size(inside)];
+  return "\x1b[200~" + body + "\x1b[201~";
 }
 
 TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExact) {
@@ -87,7 +81,10 @@ TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExac
   // Field 1: a bracketed paste; the field takes its first 25 characters.
   const std::string lead1 = "pasted:abcdefghijklmnopqr";
   ASSERT_EQ(lead1.size(), 25u);
-  TypePieces(app, BracketedPaste(lead1));
+  // A terminal sends a paste in one burst, as one write here, once the
+  // program has read what came before.
+  ASSERT_TRUE(app.TypeOnceRead(""));
+  ASSERT_TRUE(app.TypeAll(BracketedPaste(lead1)));
   ASSERT_TRUE(app.AwaitText(19, 3, lead1));
   EXPECT_TRUE(
       app.AwaitCondition([&] { return app.cursorColumn() == 44 && app.cursorRow() == 3; }, 2s))
