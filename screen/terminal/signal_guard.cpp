@@ -13,7 +13,12 @@ namespace terminal {
 namespace {
 
 constexpr int kNotedSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGCONT};
-constexpr int kFatalSignals[] = {SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Besides Ctrl-C by kill and the crashes, every other signal whose default
+// is to end the process: the run uses none of them, and none may leave the
+// terminal raw.
+constexpr int kFatalSignals[] = {SIGINT,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGPOLL, SIGPWR,  SIGSTKFLT};
 constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 
 // Everything the handlers read, prepared before they are installed.
@@ -40,7 +45,7 @@ struct Previous {
   int signal;
   struct sigaction action;
 };
-std::array<Previous, 14> gPrevious{};
+std::array<Previous, 32> gPrevious{};
 std::size_t gPreviousCount = 0;
 
 void Wake() {

@@ -53,6 +53,12 @@ std::string ReachableCopyOfProgram() {
     }
     if (in >= 0) close(in);
     if (out >= 0) ok = close(out) == 0 && ok;
+    static std::string copyDir;
+    copyDir = dir;
+    std::atexit([] {
+      unlink((copyDir + "/vorlaine-appgen").c_str());
+      rmdir(copyDir.c_str());
+    });
     return ok ? copy : std::string(APPGEN_PATH);
   }();
   return path;

@@ -90,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"SegmentationFaultInTheMenu", SIGSEGV, Moment::kMenu, false},
                       EndCase{"SegmentationFaultDuringADrop", SIGSEGV, Moment::kPictureDrop, false},
                       EndCase{"AbortInTheMenu", SIGABRT, Moment::kMenu, false},
-                      EndCase{"AbortDuringADrop", SIGABRT, Moment::kPictureDrop, false}),
+                      EndCase{"AbortDuringADrop", SIGABRT, Moment::kPictureDrop, false},
+                      EndCase{"UserSignalInTheMenu", SIGUSR1, Moment::kMenu, false},
+                      EndCase{"AlarmDuringADrop", SIGALRM, Moment::kPictureDrop, false},
+                      EndCase{"CpuLimitInTheMenu", SIGXCPU, Moment::kMenu, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST(EndOfRunTest, NormalEndLeavesTheCreditAndPutsTheTerminalBack) {
