@@ -21,6 +21,7 @@ endif
 all: build
 
 $(BUILD_DIR)/build.ninja:
+	@tools/install-deps build
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: $(BUILD_DIR)/build.ninja
