@@ -139,7 +139,11 @@ void TerminalConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
   for (;;) {
     HandleNoted();
     DecodeTimeouts();
-    if (wakeOnKey && !machine().keys.empty()) return;
+    if (wakeOnKey && !machine().keys.empty()) {
+      // A key came: the empty poll before this wait was no polling loop.
+      emptyPollAt_ = ~std::uint64_t{0};
+      return;
+    }
     Nanos now = ClockNow();
     if (now >= deadline) return;
     if (wakeOnKey && guard_.TerminalGone() && deadline == std::numeric_limits<Nanos>::max()) {
