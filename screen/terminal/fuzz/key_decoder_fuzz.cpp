@@ -3,10 +3,12 @@
 // decoder hands out only PC keys, never waits past its deadline, and still
 // knows a real key once the garbage has ended.
 //
-// Input: byte 0 the number of reads in the schedule (mod 64), byte 1 the
-// key sent after the garbage, then two bytes per read (its length, 0 for
-// all that is left, and its timing), then the bytes. The schedule repeats
-// until the bytes are used up; without one they arrive in a single read.
+// Input: byte 0 the number of reads in the schedule (bits 0-5) and whether
+// every gap stays shorter than the wait for a sequence's next byte (bit 6),
+// byte 1 the key sent after the garbage, then two bytes per read (its
+// length, 0 for all that is left, and its timing), then the bytes. The
+// schedule repeats until the bytes are used up; without one they arrive in
+// a single read.
 
 #include <algorithm>
 #include <cstddef>
@@ -57,6 +59,7 @@ class CheckedDecoder {
     std::string keys;
     decoder_.Feed(bytes, now, keys);
     CheckKeys(keys, "Feed");
+    handedOut_ += keys;
     std::optional<Nanos> deadline = decoder_.Deadline();
     if (deadline && (*deadline <= now || *deadline > now + kLongestEscapeWait)) {
       Fail("Feed asks for a deadline outside the next 50 ms",
@@ -72,6 +75,7 @@ class CheckedDecoder {
     std::string keys;
     decoder_.Expire(now, keys);
     CheckKeys(keys, "Expire");
+    handedOut_ += keys;
     if (before && now >= *before) {
       // Nothing may stay kept with its deadline passed: the keyboard loop
       // would wake at once, again and again.
@@ -85,6 +89,13 @@ class CheckedDecoder {
 
   std::optional<Nanos> Deadline() const { return decoder_.Deadline(); }
   Nanos now() const { return now_; }
+  // Every key handed out so far.
+  const std::string& handedOut() const { return handedOut_; }
+
+  // Lets the time run out for whatever is kept.
+  void Settle() {
+    if (std::optional<Nanos> deadline = decoder_.Deadline()) Expire(*deadline);
+  }
 
  private:
   static void CheckKeys(const std::string& keys, std::string_view call) {
@@ -96,7 +107,45 @@ class CheckedDecoder {
 
   KeyDecoder decoder_;
   Nanos now_ = 0;
+  std::string handedOut_;
 };
+
+// The keys of a stream, each a character or 0 and its scan code.
+std::vector<std::string_view> SplitKeys(std::string_view keys) {
+  std::vector<std::string_view> split;
+  for (std::size_t i = 0; i < keys.size();) {
+    std::size_t n = keys[i] == '\0' && i + 1 < keys.size() ? 2 : 1;
+    split.push_back(keys.substr(i, n));
+    i += n;
+  }
+  return split;
+}
+
+// Whether every key of `part` is in `whole`, in the same order. A sequence
+// cut by a read may at worst be lost, never turn into keys of its own.
+bool KeysWithin(std::string_view part, std::string_view whole) {
+  std::vector<std::string_view> p = SplitKeys(part), w = SplitKeys(whole);
+  std::size_t at = 0;
+  for (std::string_view key : p) {
+    while (at < w.size() && w[at] != key) ++at;
+    if (at == w.size()) return false;
+    ++at;
+  }
+  return true;
+}
+
+// Whether `bytes` hold a run of parameter bytes longer than any key
+// sequence of a terminal. Such noise the decoder gives up on once it has
+// seen too much of it, and where a read ends then changes what is dropped.
+bool HasOverlongParameters(std::string_view bytes) {
+  constexpr std::size_t kLongestKeyParameters = 24;
+  std::size_t run = 0;
+  for (char c : bytes) {
+    run = c >= 0x20 && c <= 0x3F ? run + 1 : 0;
+    if (run > kLongestKeyParameters) return true;
+  }
+  return false;
+}
 
 // How one read arrives after the one before it.
 struct Read {
@@ -199,23 +248,40 @@ void CheckKnownKeyAfterGarbage(CheckedDecoder& decoder, std::uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace terminal_fuzz;
   FuzzInput input(data, size);
-  int reads = input.Byte() % 64;
+  std::uint8_t header = input.Byte();
+  int reads = header % 64;
+  // Every gap shorter than a sequence waits for its next byte: cutting the
+  // bytes into reads must then give no key that one read would not.
+  bool quick = (header & 0x40) != 0;
   std::uint8_t knownKey = input.Byte();
   std::vector<Read> schedule;
   for (int i = 0; i < reads; ++i) {
     std::uint8_t length = input.Byte();
     schedule.push_back(ReadOf(length, input.Byte()));
+    if (quick) schedule.back().gap = std::min(schedule.back().gap, kDelay - 1);
   }
   if (schedule.empty()) schedule.push_back(ReadOf(0, 0));
-  std::string_view garbage = input.Rest();
+  const std::string_view garbage = input.Rest();
 
   CheckedDecoder decoder;
-  for (std::size_t i = 0; !garbage.empty(); ++i) {
+  std::string_view rest = garbage;
+  for (std::size_t i = 0; !rest.empty(); ++i) {
     const Read& read = schedule[i % schedule.size()];
     Nanos at = LetTimePass(decoder, read);
-    std::size_t n = read.length == 0 ? garbage.size() : std::min(read.length, garbage.size());
-    decoder.Feed(garbage.substr(0, n), at);
-    garbage.remove_prefix(n);
+    std::size_t n = read.length == 0 ? rest.size() : std::min(read.length, rest.size());
+    decoder.Feed(rest.substr(0, n), at);
+    rest.remove_prefix(n);
+  }
+  if (quick && !HasOverlongParameters(garbage)) {
+    decoder.Settle();
+    CheckedDecoder oneRead;
+    oneRead.Feed(garbage, 0);
+    oneRead.Settle();
+    if (!KeysWithin(decoder.handedOut(), oneRead.handedOut())) {
+      Fail("cutting the bytes into reads makes keys of their own",
+           "in reads \"" + Printable(decoder.handedOut()) + "\", in one read \"" +
+               Printable(oneRead.handedOut()) + "\"");
+    }
   }
   CheckKnownKeyAfterGarbage(decoder, knownKey);
   return 0;

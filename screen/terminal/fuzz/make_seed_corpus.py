@@ -72,9 +72,12 @@ GAP_NONE, GAP_1US, GAP_5MS, GAP_JUST_UNDER, GAP_AT, GAP_JUST_OVER, GAP_60MS, GAP
 WAKE_AT_DEADLINE, WAKE_EARLY = 8, 16
 
 
-def decoder_seed(data, reads=(), known_key=0):
+QUICK = 0x40  # header flag: every gap shorter than a sequence waits
+
+
+def decoder_seed(data, reads=(), known_key=0, quick=False):
     """Header (read count, known key), the schedule of (length, timing), the bytes."""
-    seed = bytearray([len(reads), known_key])
+    seed = bytearray([len(reads) | (QUICK if quick else 0), known_key])
     for length, timing in reads:
         seed += bytes([length, timing])
     return bytes(seed + data)
@@ -90,14 +93,18 @@ def key_decoder_seeds():
         seeds[f"keys-{term}-slow-link"] = decoder_seed(
             keys, [(3, GAP_5MS | WAKE_AT_DEADLINE), (1, GAP_JUST_UNDER | WAKE_EARLY)],
             known_key=0x10 | n)
+        seeds[f"keys-{term}-cut-quickly"] = decoder_seed(
+            keys, [(3, GAP_5MS), (1, GAP_JUST_UNDER), (7, GAP_1US | WAKE_EARLY)],
+            known_key=0x20 | n, quick=True)
 
     paste = b"\x1b[200~first line\r\nsecond\tline \xc3\xa9 \xe2\x94\x82\n\x1b[A\x1b[201~\x1b[B"
     seeds["paste"] = decoder_seed(paste, known_key=0x12)
-    seeds["paste-in-pieces"] = decoder_seed(paste, [(4, GAP_1US), (7, GAP_5MS)], known_key=0x33)
+    seeds["paste-in-pieces"] = decoder_seed(paste, [(4, GAP_1US), (7, GAP_5MS)], known_key=0x33,
+                                            quick=True)
     seeds["utf8"] = decoder_seed("h\u00e9llo w\u00f6rld \u263a\u2665 \u20ac \u65e5\u672c "
                                  "\U0001F600 \u00b7\u00b2\u207f".encode(), known_key=14)
     seeds["utf8-split"] = decoder_seed("\u00e9\u2502\u2591\U0001F600".encode(),
-                                       [(1, GAP_JUST_UNDER)], known_key=15)
+                                       [(1, GAP_JUST_UNDER)], known_key=15, quick=True)
     seeds["utf8-malformed"] = decoder_seed(
         b"\xc3 \xed\xa0\x80 \xf4\x90\x80\x80 \xc0\xaf \xe0\x80\xaf \xff\xfe \x80\xbf \xe2\x94",
         known_key=0x2e)
