@@ -262,14 +262,12 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view rest, bool final, bool alt, s
   std::size_t i = 2;
   // Parameter and intermediate bytes; rxvt's '$' (Shift) ends a sequence.
   while (i < rest.size() && Byte(rest[i]) >= 0x20 && Byte(rest[i]) <= 0x3F && rest[i] != '$') ++i;
-  if (i == rest.size()) {
-    if (final) return i;
-    if (i - 2 > kMaxSequence) {
-      discarding_ = true;
-      return i;
-    }
-    return 0;
+  if (i - 2 > kMaxSequence) {
+    // Overlong: swallowed up to its final byte, however the reads cut it.
+    discarding_ = !(final && i == rest.size());
+    return i;
   }
+  if (i == rest.size()) return final ? i : 0;
   char f = rest[i];
   // A control byte cuts the sequence short: what came is dropped, the
   // control byte counts on its own.
@@ -338,7 +336,11 @@ std::size_t KeyDecoder::DecodeSs3(std::string_view rest, bool final, bool alt, s
   std::size_t i = 2;
   // Old xterms put the modifier here: ESC O 5 P.
   while (i < rest.size() && i - 2 < kMaxSequence && rest[i] >= '0' && rest[i] <= ';') ++i;
-  if (i == rest.size()) return final || i - 2 >= kMaxSequence ? i : 0;
+  if (i - 2 >= kMaxSequence) {
+    discarding_ = !(final && i == rest.size());  // overlong, as above
+    return i;
+  }
+  if (i == rest.size()) return final ? i : 0;
   char f = rest[i];
   if (Byte(f) < 0x40 || Byte(f) > 0x7E) {
     if (i > 2) return i;

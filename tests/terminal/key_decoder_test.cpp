@@ -563,3 +563,34 @@ TEST(KeyDecoderTest, PasteSpansShortPausesAndEndsWhenItsBytesStop) {
 
 }  // namespace
 }  // namespace terminal
+
+namespace terminal {
+namespace {
+
+// Line noise too long to be a key is swallowed whole, in one read or cut
+// into single bytes alike; the key after it still counts.
+TEST(KeyDecoderTest, OverlongSequencesAreSwallowedHoweverTheyAreRead) {
+  const std::string cases[] = {
+      "\x1b[" + std::string(34, '0') + "5~",
+      "\x1b[7" + std::string(33, '!') + "$~",
+      "\x1bO" + std::string(33, '1') + "B",
+  };
+  for (const std::string& noise : cases) {
+    KeyDecoder whole;
+    std::string keys;
+    whole.Feed(noise, 0, keys);
+    whole.Feed("x", 100 * kMs, keys);
+    EXPECT_EQ(Printable(keys), "x") << "in one read: " << Printable(noise);
+
+    KeyDecoder cut;
+    keys.clear();
+    for (std::size_t i = 0; i < noise.size(); ++i) {
+      cut.Feed(noise.substr(i, 1), static_cast<Nanos>(i) * kMs, keys);
+    }
+    cut.Feed("x", 100 * kMs, keys);
+    EXPECT_EQ(Printable(keys), "x") << "byte by byte: " << Printable(noise);
+  }
+}
+
+}  // namespace
+}  // namespace terminal
