@@ -4,6 +4,7 @@
 
 #include "app/form_catalogue.h"
 #include "app/picture_area.h"
+#include "screen/key_codes.h"
 #include "screen/screen_primitives.h"
 #include "toolkit/line_editor.h"
 #include "toolkit/window.h"
@@ -21,9 +22,9 @@ constexpr int kBoardPasswordField = 4;
 
 // The line editor's results the editor acts on.
 constexpr std::uint8_t kResultEnter = 0;
-constexpr std::uint8_t kResultEsc = 27;
-constexpr std::uint8_t kResultUp = 72;
-constexpr std::uint8_t kResultDown = 80;
+constexpr std::uint8_t kResultEsc = screen::kKeyEsc;
+constexpr std::uint8_t kResultUp = screen::kScanUp;
+constexpr std::uint8_t kResultDown = screen::kScanDown;
 
 // The editor window's frame corner; fields are edited relative to it.
 constexpr std::uint8_t kEditorX1 = 3;

@@ -5,19 +5,17 @@
 #include "app/form_catalogue.h"
 #include "app/main_menu.h"
 #include "screen/console.h"
+#include "screen/key_codes.h"
 
 namespace app {
 
 namespace {
 
-constexpr std::uint8_t kExtendedKey = 0;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kScanUp = 72;
-constexpr std::uint8_t kScanPgUp = 73;
-constexpr std::uint8_t kScanDown = 80;
-constexpr std::uint8_t kScanPgDn = 81;
-constexpr std::uint8_t kScanIns = 82;
+using screen::kScanDown;
+using screen::kScanIns;
+using screen::kScanPgDn;
+using screen::kScanPgUp;
+using screen::kScanUp;
 
 void Repeat(void (*move)(), int count) {
   for (int i = 0; i < count; ++i) move();
@@ -60,12 +58,12 @@ bool HandleMenuKey(const MenuCommands& commands) {
   // Nothing else runs in the loop, so sleeping until a key comes looks the
   // same as polling for one, without the spinning.
   std::uint8_t key = console.NextKey();
-  if (key == kExtendedKey) {
+  if (key == screen::kKeyExtended) {
     HandleScanCode(console.NextKey(), commands);
     return false;
   }
-  if (key == kEsc) return true;
-  if (key == kEnter) commands.OpenSelectedForm();
+  if (key == screen::kKeyEsc) return true;
+  if (key == screen::kKeyEnter) commands.OpenSelectedForm();
   return false;
 }
 

@@ -3,15 +3,16 @@
 #include <algorithm>
 
 #include "screen/console.h"
+#include "screen/key_codes.h"
 #include "screen/screen_primitives.h"
 
 namespace toolkit {
 namespace {
 
-constexpr std::uint8_t kExtendedKey = 0;
-constexpr std::uint8_t kBackspace = 8;
-constexpr std::uint8_t kEnter = 13;
-constexpr std::uint8_t kEsc = 27;
+using screen::kKeyBackspace;
+using screen::kKeyEnter;
+using screen::kKeyEsc;
+using screen::kKeyExtended;
 constexpr std::uint8_t kFirstPrintable = 32;
 constexpr int kEditedFieldColour = 3;
 
@@ -66,7 +67,7 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
                       Window& window) {
   // An unopened window ends the edit as Esc would, so a caller that moves on
   // by the result cannot spin on it.
-  if (window.Hidden) return kEsc;
+  if (window.Hidden) return kKeyEsc;
   if (value.size() > maxLength) value.Truncate(maxLength);
 
   Field f;
@@ -89,20 +90,20 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
     // Sleeps until a key comes; the screen shows the same as a polling loop.
     console.WaitForKey();
     const std::uint8_t key = console.NextKey();
-    if (key == kExtendedKey) {
+    if (key == kKeyExtended) {
       const std::uint8_t scanCode = console.NextKey();
       if (returnExtendedKeys) {
         value = f.text;
         return scanCode;
       }
     } else {
-      if (key == kBackspace && !f.text.empty()) {
+      if (key == kKeyBackspace && !f.text.empty()) {
         f.text = LeftStr(f.text, static_cast<int>(f.text.size()) - 1);
-      } else if (key == kEnter) {
+      } else if (key == kKeyEnter) {
         done = true;
-      } else if (key == kEsc) {
+      } else if (key == kKeyEsc) {
         if (returnOnEsc) {
-          result = kEsc;
+          result = kKeyEsc;
           done = true;
         } else {
           f.text = startEmpty ? PString() : entryValue;
