@@ -34,6 +34,9 @@ struct HandlerState {
   volatile sig_atomic_t endSignal = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
+  // Set with every byte put into the wake pipe, so that the console's check
+  // at each of its operations reads the pipe only when there is something.
+  volatile sig_atomic_t woken = 0;
 };
 
 HandlerState gState;
@@ -49,6 +52,7 @@ std::array<Previous, 32> gPrevious{};
 std::size_t gPreviousCount = 0;
 
 void Wake() {
+  gState.woken = 1;
   if (gState.wakePipe[1] < 0) return;
   char b = 1;
   ssize_t ignored = write(gState.wakePipe[1], &b, 1);  // a full pipe is awake already
@@ -148,6 +152,7 @@ SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original,
   gState.endSignal = 0;
   gState.resized = 0;
   gState.continued = 0;
+  gState.woken = 0;
   if (pipe2(gState.wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
     gState.wakePipe[0] = gState.wakePipe[1] = -1;
   }
@@ -185,8 +190,12 @@ int SignalGuard::WakeFd() const {
 }
 
 NotedSignals SignalGuard::TakeNoted() {
-  char buffer[64];
-  while (gState.wakePipe[0] >= 0 && read(gState.wakePipe[0], buffer, sizeof buffer) > 0) {
+  if (gState.woken) {
+    // Cleared before draining: a signal in between wakes the next check.
+    gState.woken = 0;
+    char buffer[64];
+    while (gState.wakePipe[0] >= 0 && read(gState.wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
   }
   NotedSignals noted;
   noted.endSignal = gState.endSignal;
