@@ -30,6 +30,7 @@
 
 #include "terminal/cp437_glyphs.h"
 #include "terminal/unicode_to_cp437.h"
+#include "terminal/utf8.h"
 
 namespace {
 
@@ -66,21 +67,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
 
 std::string EncodeUtf8(char32_t cp) {
   std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  terminal::AppendUtf8(s, cp);
   return s;
 }
 

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "terminal/utf8.h"
+
 namespace terminal {
 namespace {
 
@@ -49,25 +51,10 @@ constexpr char kHighStandIns[] =
 static_assert(sizeof(kLowStandIns) == 33, "one stand-in per byte 0-31 plus the NUL");
 static_assert(sizeof(kHighStandIns) == 129, "one stand-in per byte 128-255 plus the NUL");
 
-std::string EncodeUtf8(char32_t c) {
-  std::string s;
-  if (c < 0x80) {
-    s += static_cast<char>(c);
-  } else if (c < 0x800) {
-    s += static_cast<char>(0xC0 | (c >> 6));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    s += static_cast<char>(0xE0 | (c >> 12));
-    s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return s;
-}
-
 const std::array<std::string, 256>& Utf8Table() {
   static const std::array<std::string, 256> table = [] {
     std::array<std::string, 256> t;
-    for (int b = 0; b < 256; ++b) t[b] = EncodeUtf8(Cp437CodePoint(static_cast<std::uint8_t>(b)));
+    for (int b = 0; b < 256; ++b) AppendUtf8(t[b], Cp437CodePoint(static_cast<std::uint8_t>(b)));
     return t;
   }();
   return table;

@@ -15,27 +15,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "terminal/utf8.h"
+
 namespace e2e {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // The build tree may lie below a folder that an unprivileged user cannot
 // enter; a copy in a fresh folder under /tmp is always reachable.
@@ -116,8 +100,8 @@ AppSession::AppSession(const RunOptions& options) {
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 
-  const std::string program = options.unprivileged && geteuid() == 0 ? ReachableCopyOfProgram()
-                                                                      : std::string(APPGEN_PATH);
+  const std::string program =
+      options.unprivileged && geteuid() == 0 ? ReachableCopyOfProgram() : std::string(APPGEN_PATH);
   pid_ = fork();
   if (pid_ == 0) {
     close(master_);
@@ -256,7 +240,7 @@ std::string AppSession::Text(int column, int row, int length) const {
   for (int c = column; c < column + length; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
-    AppendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+    terminal::AppendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
   }
   return text;
 }
