@@ -50,7 +50,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE= \
 	  -DCMAKE_CXX_FLAGS="-O1 -g" -DVORLAINE_FUZZ=ON -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target vorlaine_fuzzers
-	screen/terminal/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	platform/terminal/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)

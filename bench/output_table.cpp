@@ -6,7 +6,7 @@
 
 #include "ncurses_peer.h"
 #include "terminal/colour_mapping.h"
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 #include "terminal/presenter.h"
 
 namespace bench {
@@ -70,7 +70,7 @@ PeerImage ForPeer(const terminal::ScreenImage& image) {
     std::uint8_t ch = image.video[i * 2];
     std::uint8_t attr = image.video[i * 2 + 1];
     PeerCell& c = out.cells[i];
-    c.glyph = terminal::Cp437IsBlank(ch) ? U' ' : terminal::Cp437CodePoint(ch);
+    c.glyph = codepage::Cp437IsBlank(ch) ? U' ' : codepage::Cp437CodePoint(ch);
     c.foreground = colour(attr & 15);
     c.background = colour((attr >> 4) & 7);
     c.blink = (attr & 0x80) != 0;

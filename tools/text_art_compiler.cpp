@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437_glyphs.h"
-#include "terminal/unicode_to_cp437.h"
-#include "terminal/utf8.h"
+#include "codepage/cp437_glyphs.h"
+#include "codepage/unicode_to_cp437.h"
+#include "codepage/utf8.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
 
 std::string EncodeUtf8(char32_t cp) {
   std::string s;
-  terminal::AppendUtf8(s, cp);
+  codepage::AppendUtf8(s, cp);
   return s;
 }
 
@@ -76,7 +76,7 @@ std::vector<std::uint8_t> ToCp437(const std::string& utf8, const std::string& wh
   if (!cps) Fail(where, "not valid UTF-8");
   std::vector<std::uint8_t> out;
   for (char32_t cp : *cps) {
-    auto byte = terminal::UnicodeToCp437(cp);
+    auto byte = codepage::UnicodeToCp437(cp);
     if (!byte) {
       // Built up piecewise: g++ 12 at -O3 warns falsely on the chained form.
       std::string message = "\"";
@@ -272,13 +272,13 @@ int Preview(const std::vector<std::string>& inputs) {
       for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
           std::uint8_t ch = bytes[(r * kColumns + c) * 2];
-          std::cout << Sgr(bytes[(r * kColumns + c) * 2 + 1]) << terminal::Cp437Utf8(ch);
+          std::cout << Sgr(bytes[(r * kColumns + c) * 2 + 1]) << codepage::Cp437Utf8(ch);
         }
         std::cout << "\x1b[0m\n";
       }
     } else {
       for (const auto& line : ReadBanner(input)) {
-        for (std::uint8_t ch : line) std::cout << terminal::Cp437Utf8(ch);
+        for (std::uint8_t ch : line) std::cout << codepage::Cp437Utf8(ch);
         std::cout << "\n";
       }
     }

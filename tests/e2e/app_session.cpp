@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/utf8.h"
+#include "codepage/utf8.h"
 
 namespace e2e {
 
@@ -240,7 +240,7 @@ std::string AppSession::Text(int column, int row, int length) const {
   for (int c = column; c < column + length; ++c) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{row - 1, c - 1}, &cell);
-    terminal::AppendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
+    codepage::AppendUtf8(text, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
   }
   return text;
 }

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -31,19 +31,19 @@ TEST(Cp437Glyphs, HandPickedBytes_FromTheCodePageChart) {
   };
   for (const GlyphCase& c : cases) {
     SCOPED_TRACE("byte " + std::to_string(c.byte));
-    EXPECT_EQ(static_cast<std::uint32_t>(Cp437CodePoint(c.byte)),
+    EXPECT_EQ(static_cast<std::uint32_t>(codepage::Cp437CodePoint(c.byte)),
               static_cast<std::uint32_t>(c.codePoint));
-    EXPECT_EQ(Cp437AsciiStandIn(c.byte), c.asciiStandIn);
+    EXPECT_EQ(codepage::Cp437AsciiStandIn(c.byte), c.asciiStandIn);
   }
 }
 
 TEST(Cp437Glyphs, Utf8_EncodesOneTwoAndThreeByteGlyphs) {
-  EXPECT_EQ(Cp437Utf8('A'), "A");
-  EXPECT_EQ(Cp437Utf8(250), "\xC2\xB7");
-  EXPECT_EQ(Cp437Utf8(196), "\xE2\x94\x80");
-  EXPECT_EQ(Cp437Utf8(1), "\xE2\x98\xBA");
-  EXPECT_EQ(Cp437Utf8(0), " ");
-  EXPECT_EQ(Cp437Utf8(255), " ");
+  EXPECT_EQ(codepage::Cp437Utf8('A'), "A");
+  EXPECT_EQ(codepage::Cp437Utf8(250), "\xC2\xB7");
+  EXPECT_EQ(codepage::Cp437Utf8(196), "\xE2\x94\x80");
+  EXPECT_EQ(codepage::Cp437Utf8(1), "\xE2\x98\xBA");
+  EXPECT_EQ(codepage::Cp437Utf8(0), " ");
+  EXPECT_EQ(codepage::Cp437Utf8(255), " ");
 }
 
 // The C library's own CP437 converter agrees on every printable byte (it
@@ -59,7 +59,7 @@ TEST(Cp437Glyphs, PrintableBytes_AgreeWithTheCLibraryConverter) {
     char* outPtr = out;
     std::size_t inLeft = 1, outLeft = sizeof(out);
     ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-    EXPECT_EQ(Cp437Utf8(static_cast<std::uint8_t>(b)), std::string(out, outPtr)) << "byte " << b;
+    EXPECT_EQ(codepage::Cp437Utf8(static_cast<std::uint8_t>(b)), std::string(out, outPtr)) << "byte " << b;
   }
   iconv_close(cd);
 }
@@ -67,11 +67,11 @@ TEST(Cp437Glyphs, PrintableBytes_AgreeWithTheCLibraryConverter) {
 TEST(Cp437Glyphs, NoByteShowsAsAControlCharacter) {
   for (int b = 0; b < 256; ++b) {
     auto byte = static_cast<std::uint8_t>(b);
-    char32_t c = Cp437CodePoint(byte);
+    char32_t c = codepage::Cp437CodePoint(byte);
     EXPECT_GE(c, 0x20u) << "byte " << b;
     EXPECT_NE(c, 0x7Fu) << "byte " << b;
     EXPECT_FALSE(c >= 0x80 && c < 0xA0) << "byte " << b;
-    char a = Cp437AsciiStandIn(byte);
+    char a = codepage::Cp437AsciiStandIn(byte);
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b;
   }
 }
@@ -79,8 +79,8 @@ TEST(Cp437Glyphs, NoByteShowsAsAControlCharacter) {
 TEST(Cp437Glyphs, OnlyZeroSpaceAnd255AreBlank) {
   for (int b = 0; b < 256; ++b) {
     bool blank = b == 0 || b == 32 || b == 255;
-    EXPECT_EQ(Cp437IsBlank(static_cast<std::uint8_t>(b)), blank) << "byte " << b;
-    EXPECT_EQ(Cp437CodePoint(static_cast<std::uint8_t>(b)) == U' ', blank) << "byte " << b;
+    EXPECT_EQ(codepage::Cp437IsBlank(static_cast<std::uint8_t>(b)), blank) << "byte " << b;
+    EXPECT_EQ(codepage::Cp437CodePoint(static_cast<std::uint8_t>(b)) == U' ', blank) << "byte " << b;
   }
 }
 

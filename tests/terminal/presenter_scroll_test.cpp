@@ -7,7 +7,7 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 #include "terminal/presenter.h"
 #include "vterm_screen_check.h"
 #include "vterm_terminal.h"
@@ -56,7 +56,7 @@ void NewRow(ScreenImage& image, int row, std::uint8_t glyph, std::uint8_t attr) 
 }
 
 bool Sends(const std::string& bytes, std::uint8_t glyph) {
-  return bytes.find(Cp437Utf8(glyph)) != std::string::npos;
+  return bytes.find(codepage::Cp437Utf8(glyph)) != std::string::npos;
 }
 
 struct ScrollCase {

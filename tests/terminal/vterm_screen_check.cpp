@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "terminal/colour_mapping.h"
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 #include "terminal/cursor_appearance.h"
 
 namespace terminal_test {
@@ -90,8 +90,8 @@ std::string ColourMismatch(const VTermColor& shown, const Wanted& wanted, Colour
     for (int column = 1; column <= screen::kColumns; ++column) {
       std::uint8_t glyph = image.video[screen::CellOffset(column, row)];
       std::uint8_t attr = image.video[screen::CellOffset(column, row) + 1];
-      char32_t want = caps.utf8 ? terminal::Cp437CodePoint(glyph)
-                                : static_cast<char32_t>(terminal::Cp437AsciiStandIn(glyph));
+      char32_t want = caps.utf8 ? codepage::Cp437CodePoint(glyph)
+                                : static_cast<char32_t>(codepage::Cp437AsciiStandIn(glyph));
       VTermScreenCell cell = vt.Cell(column, row);
       char32_t shown = vt.Glyph(column, row);
       if (shown != want) {

@@ -1,6 +1,6 @@
-#include "terminal/utf8.h"
+#include "codepage/utf8.h"
 
-namespace terminal {
+namespace codepage {
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -20,4 +20,4 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-}  // namespace terminal
+}  // namespace codepage

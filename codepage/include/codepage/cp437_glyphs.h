@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace terminal {
+namespace codepage {
 
 char32_t Cp437CodePoint(std::uint8_t byte);
 // The UTF-8 encoding of Cp437CodePoint.
@@ -19,4 +19,4 @@ constexpr bool Cp437IsBlank(std::uint8_t byte) {
   return byte == 0 || byte == 32 || byte == 255;
 }
 
-}  // namespace terminal
+}  // namespace codepage

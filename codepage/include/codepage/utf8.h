@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace terminal {
+namespace codepage {
 
 // Appends the UTF-8 encoding of a code point (U+0000 to U+10FFFF).
 void AppendUtf8(std::string& out, char32_t c);
 
-}  // namespace terminal
+}  // namespace codepage

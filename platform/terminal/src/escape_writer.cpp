@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "terminal/colour_mapping.h"
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -107,10 +107,10 @@ void EscapeWriter::Glyph(std::uint8_t glyph) {
   CursorTrack& at = state_.cursor;
   bool ascii = glyph >= 32 && glyph < 127;
   if (caps_.utf8) {
-    out_ += Cp437Utf8(glyph);
+    out_ += codepage::Cp437Utf8(glyph);
     if (!ascii) at.exact = false;
   } else {
-    out_ += Cp437AsciiStandIn(glyph);
+    out_ += codepage::Cp437AsciiStandIn(glyph);
   }
   // Past the last column the cursor waits to wrap (or, in a wider
   // terminal, stands in column 81): either way no longer tracked.

@@ -15,7 +15,7 @@ add_library(vorlaine_fuzz_support STATIC
             ${VORLAINE_FUZZ_DIR}/pc_key_check.cpp ${VORLAINE_FUZZ_DIR}/terminal_output_check.cpp
             ${_vterm_helpers}/vterm_terminal.cpp ${_vterm_helpers}/vterm_screen_check.cpp)
 target_include_directories(vorlaine_fuzz_support PUBLIC ${VORLAINE_FUZZ_DIR} ${_vterm_helpers})
-target_link_libraries(vorlaine_fuzz_support PUBLIC vorlaine_terminal PkgConfig::VTERM GTest::gtest)
+target_link_libraries(vorlaine_fuzz_support PUBLIC vorlaine_terminal_internals PkgConfig::VTERM GTest::gtest)
 vorlaine_warnings(vorlaine_fuzz_support)
 
 # vorlaine_fuzz_target(<executable> <target source stem> [more sources...])

@@ -1,6 +1,6 @@
 #include "terminal/term_grid.h"
 
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -18,7 +18,7 @@ PcColours MapPcColours(const std::array<screen::Rgb, 256>& dac, ColourMode mode)
 
 TermCell MakeCell(std::uint8_t glyph, std::uint8_t attr, const PcColours& colours) {
   TermCell cell;
-  cell.glyph = Cp437IsBlank(glyph) ? ' ' : glyph;
+  cell.glyph = codepage::Cp437IsBlank(glyph) ? ' ' : glyph;
   cell.fg = colours[attr & 0x0F];
   cell.bg = colours[(attr >> 4) & 0x07];
   cell.blink = (attr & 0x80) != 0;

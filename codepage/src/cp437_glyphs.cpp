@@ -1,11 +1,11 @@
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
 #include <array>
 #include <string>
 
-#include "terminal/utf8.h"
+#include "codepage/utf8.h"
 
-namespace terminal {
+namespace codepage {
 namespace {
 
 // Bytes 1-31: the glyphs the PC's character generator draws for them.
@@ -80,4 +80,4 @@ char Cp437AsciiStandIn(std::uint8_t byte) {
   return kHighStandIns[byte - 128];
 }
 
-}  // namespace terminal
+}  // namespace codepage

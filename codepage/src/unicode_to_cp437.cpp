@@ -1,8 +1,8 @@
-#include "terminal/unicode_to_cp437.h"
+#include "codepage/unicode_to_cp437.h"
 
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
-namespace terminal {
+namespace codepage {
 namespace {
 
 // Look-alikes that keyboards produce for the same glyph.
@@ -34,4 +34,4 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   return std::nullopt;
 }
 
-}  // namespace terminal
+}  // namespace codepage

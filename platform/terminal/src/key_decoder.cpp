@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "terminal/pc_scan_codes.h"
-#include "terminal/unicode_to_cp437.h"
+#include "codepage/unicode_to_cp437.h"
 
 namespace terminal {
 namespace {
@@ -54,7 +54,7 @@ void TypedCharacter(char32_t c, std::string& keys) {
     keys += '\b';
   } else if (c == '\r' || c == '\n' || c == '\t' || c == 0x1B) {
     keys += static_cast<char>(c == '\n' ? '\r' : c);
-  } else if (auto b = UnicodeToCp437(c)) {
+  } else if (auto b = codepage::UnicodeToCp437(c)) {
     keys += static_cast<char>(*b);
   }
 }
@@ -380,7 +380,7 @@ std::size_t KeyDecoder::DecodeCharacter(std::string_view rest, bool final, std::
     if (!valid) return k;
     c = (c << 6) | (b & 0x3F);
   }
-  if (auto b = UnicodeToCp437(c)) keys += static_cast<char>(*b);
+  if (auto b = codepage::UnicodeToCp437(c)) keys += static_cast<char>(*b);
   return length;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/cp437_glyphs.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace terminal {
 namespace {
@@ -124,7 +124,7 @@ class RowTrial {
   }
 
   std::size_t GlyphBytes(std::uint8_t glyph) const {
-    return caps_.utf8 ? Cp437Utf8(glyph).size() : 1;
+    return caps_.utf8 ? codepage::Cp437Utf8(glyph).size() : 1;
   }
 
   // Drawing the unchanged cells from..to-1 again against a column move to

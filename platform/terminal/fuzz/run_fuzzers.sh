@@ -23,7 +23,7 @@ for target in key_decoder presenter; do
   eval "options=\$options_$target"
   echo "fuzzing $target for $seconds s (log: $build/fuzz-$target.log)"
   # shellcheck disable=SC2086
-  "$build/screen/terminal/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=60 \
+  "$build/platform/terminal/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=60 \
     -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$target-" $options "$work" \
     >"$build/fuzz-$target.log" 2>&1 &
   pids="$pids $target:$!"
