@@ -468,6 +468,101 @@ TEST(KeyDecoderTest, SequenceSplitAtEveryPointDecodesAsWhole) {
 }
 
 // ---------------------------------------------------------------------------
+// The terminal's answers to the console's queries: apart from the keys.
+
+std::string Describe(const TerminalAnswer& a) {
+  switch (a.kind) {
+    case TerminalAnswer::Kind::CursorPosition:
+      return "cursor " + std::to_string(a.row) + "," + std::to_string(a.column);
+    case TerminalAnswer::Kind::DeviceAttributes:
+      return "attributes " + a.text;
+    case TerminalAnswer::Kind::PaletteColour:
+      return "colour " + std::to_string(a.index) + " " + a.text;
+  }
+  return "?";
+}
+
+struct Decoded {
+  std::string keys;
+  std::vector<std::string> answers;
+};
+
+// What `bytes` give in one read, or one byte a millisecond, with a cursor
+// position query out or not.
+Decoded DecodeWithAnswers(std::string_view bytes, bool byteByByte, bool cursorQueryOut) {
+  KeyDecoder decoder;
+  decoder.ExpectCursorReport(cursorQueryOut);
+  Decoded out;
+  Nanos t = 0;
+  if (byteByByte) {
+    for (char c : bytes) {
+      decoder.Feed(std::string_view(&c, 1), t, out.keys);
+      t += kMs;
+    }
+  } else {
+    decoder.Feed(bytes, t, out.keys);
+  }
+  decoder.Expire(t + KeyDecoder::kEscapeDelay, out.keys);
+  for (const TerminalAnswer& a : decoder.TakeAnswers()) out.answers.push_back(Describe(a));
+  return out;
+}
+
+struct AnswerCase {
+  const char* name;
+  std::string bytes;
+  bool cursorQueryOut;
+  std::string keys;
+  std::vector<std::string> answers;
+};
+
+TEST(KeyDecoderTest, AnswersComeOutApartAndNeverAsKeys) {
+  const std::vector<AnswerCase> cases = {
+      {"device attributes", "\x1b[?62;22c", false, "", {"attributes ?62;22"}},
+      {"device attributes between keys", "a\x1b[?1;2cb", false, "ab", {"attributes ?1;2"}},
+      {"cursor report", "\x1b[12;40R", true, "", {"cursor 12,40"}},
+      {"cursor report that looks like Shift-F3", "\x1b[1;2R", true, "", {"cursor 1,2"}},
+      {"Shift-F3 while no query is out", "\x1b[1;2R", false, Ext(86), {}},
+      {"cursor report while none is asked for", "\x1b[12;40R", false, "", {}},
+      {"palette colour ended by ST", "\x1b]4;1;rgb:aaaa/0000/0000\x1b\\", false, "",
+       {"colour 1 rgb:aaaa/0000/0000"}},
+      {"palette colour ended by BEL", "\x1b]4;15;rgb:ffff/ffff/ffff\a", false, "",
+       {"colour 15 rgb:ffff/ffff/ffff"}},
+      {"two palette colours in one string", "\x1b]4;0;rgb:0/0/0;7;rgb:a/a/a\a", false, "",
+       {"colour 0 rgb:0/0/0", "colour 7 rgb:a/a/a"}},
+      {"the query echoed is no answer", "\x1b]4;3;?\a", false, "", {}},
+      {"another colour report", "\x1b]11;rgb:0000/0000/0000\x1b\\z", false, "z", {}},
+      {"overlong string", "\x1b]4;1;" + std::string(300, 'a') + "\x1b\\x", false, "x", {}},
+      {"string cut short by a key", "\x1b]4;1;rgb:0/0/0\x1b[A", false, Ext(72), {}},
+      {"answers and keys in order", "\x1b[?6c\x1b[3;4R\x1b[B", true, Ext(80),
+       {"attributes ?6", "cursor 3,4"}},
+  };
+  for (const AnswerCase& c : cases) {
+    for (bool byteByByte : {false, true}) {
+      Decoded d = DecodeWithAnswers(c.bytes, byteByByte, c.cursorQueryOut);
+      const char* how = byteByByte ? ", byte by byte" : ", in one read";
+      EXPECT_EQ(Printable(d.keys), Printable(c.keys)) << c.name << how;
+      EXPECT_EQ(d.answers, c.answers) << c.name << how;
+    }
+  }
+}
+
+TEST(KeyDecoderTest, TakeAnswersHandsEachAnswerOutOnce) {
+  KeyDecoder decoder;
+  std::string keys;
+  decoder.Feed("\x1b[?1c", 0, keys);
+  EXPECT_EQ(decoder.TakeAnswers().size(), 1u);
+  EXPECT_TRUE(decoder.TakeAnswers().empty());
+  decoder.ExpectCursorReport(true);
+  decoder.Feed("\x1b[5;6R", kMs, keys);
+  decoder.ExpectCursorReport(false);
+  decoder.Feed("\x1b[5;6R", 2 * kMs, keys);
+  std::vector<TerminalAnswer> answers = decoder.TakeAnswers();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(Describe(answers[0]), "cursor 5,6");
+  EXPECT_EQ(keys, "");
+}
+
+// ---------------------------------------------------------------------------
 // Bracketed paste.
 
 TEST(KeyDecoderTest, PastedTextArrivesAsTypedKeys) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "terminal/pc_scan_codes.h"
@@ -15,6 +16,9 @@ constexpr char kEsc = '\x1b';
 // Longer parameter strings are no key a terminal sends.
 constexpr std::size_t kMaxSequence = 32;
 constexpr std::string_view kPasteEnd = "\x1b[201~";
+// Longer strings (OSC and the like) are no answer the console asks for;
+// their payload is not kept, but they are swallowed up to their end.
+constexpr std::size_t kMaxString = 256;
 
 std::uint8_t Byte(char c) {
   return static_cast<std::uint8_t>(c);
@@ -152,6 +156,8 @@ void KeyDecoder::Feed(std::string_view bytes, screen::Nanos now, std::string& ke
   // A terminal sends a paste in one burst, end marker included; a paste
   // start that noise made up would otherwise swallow every later key.
   if (pasting_ && now - lastByteAt_ >= kPasteSilence) pasting_ = false;
+  // Likewise an overlong string whose terminator never came.
+  if (discardingString_ && now - lastByteAt_ >= kEscapeDelay) discardingString_ = false;
   pending_.append(bytes);
   lastByteAt_ = now;
   Drain(false, keys);
@@ -160,6 +166,14 @@ void KeyDecoder::Feed(std::string_view bytes, screen::Nanos now, std::string& ke
 void KeyDecoder::Expire(screen::Nanos now, std::string& keys) {
   std::optional<screen::Nanos> deadline = Deadline();
   if (deadline && now >= *deadline) Drain(true, keys);
+}
+
+void KeyDecoder::ExpectCursorReport(bool expected) {
+  expectCursorReport_ = expected;
+}
+
+std::vector<TerminalAnswer> KeyDecoder::TakeAnswers() {
+  return std::exchange(answers_, {});
 }
 
 std::optional<screen::Nanos> KeyDecoder::Deadline() const {
@@ -184,6 +198,17 @@ std::size_t KeyDecoder::Decode(std::string_view rest, bool final, std::string& k
     if (b >= 0x20 && b <= 0x3F) return 1;
     discarding_ = false;
     if (b >= 0x40 && b <= 0x7E) return 1;
+  }
+  if (discardingString_) {
+    if (b == '\a') {
+      discardingString_ = false;
+      return 1;
+    }
+    if (b != 0x1B) return 1;
+    if (rest.size() == 1 && !final) return 0;
+    discardingString_ = false;
+    if (rest.size() > 1 && rest[1] == '\\') return 2;
+    // An ESC that is no string terminator starts something new.
   }
   if (pasting_) return DecodePasted(rest, final, keys);
   if (b == 0x1B) return DecodeEscape(rest, final, keys);
@@ -216,6 +241,7 @@ std::size_t KeyDecoder::DecodeEscape(std::string_view rest, bool final, std::str
   char c = rest[1];
   if (c == '[') return DecodeCsi(rest, final, false, keys);
   if (c == 'O') return DecodeSs3(rest, final, false, keys);
+  if (c == ']') return DecodeOsc(rest, final);
   if (c == kEsc) {
     // rxvt sends Alt with a cursor or function key as ESC and its sequence.
     if (rest.size() == 2) {
@@ -277,6 +303,7 @@ std::size_t KeyDecoder::DecodeCsi(std::string_view rest, bool final, bool alt, s
 }
 
 void KeyDecoder::CsiKey(std::string_view parameters, char finalByte, bool alt, std::string& keys) {
+  if (!alt && CsiAnswer(parameters, finalByte)) return;
   std::optional<std::vector<int>> p = Parameters(parameters);
   if (!p) return;  // private, mouse, replies to queries: no keys
   const std::vector<int>& n = *p;
@@ -324,6 +351,74 @@ void KeyDecoder::CsiKey(std::string_view parameters, char finalByte, bool alt, s
     } else {
       TypedCharacter(c, keys);
     }
+  }
+}
+
+bool KeyDecoder::CsiAnswer(std::string_view parameters, char finalByte) {
+  if (finalByte == 'c' && !parameters.empty() && parameters[0] == '?') {
+    if (!Parameters(parameters.substr(1))) return false;
+    TerminalAnswer answer;
+    answer.kind = TerminalAnswer::Kind::DeviceAttributes;
+    answer.text = std::string(parameters);
+    answers_.push_back(std::move(answer));
+    return true;
+  }
+  if (finalByte == 'R' && expectCursorReport_) {
+    std::optional<std::vector<int>> n = Parameters(parameters);
+    if (!n || n->size() != 2 || (*n)[0] < 1 || (*n)[1] < 1) return false;
+    TerminalAnswer answer;
+    answer.kind = TerminalAnswer::Kind::CursorPosition;
+    answer.row = (*n)[0];
+    answer.column = (*n)[1];
+    answers_.push_back(std::move(answer));
+    return true;
+  }
+  return false;
+}
+
+std::size_t KeyDecoder::DecodeOsc(std::string_view rest, bool final) {
+  for (std::size_t i = 2; i < rest.size(); ++i) {
+    if (i - 2 >= kMaxString) {
+      discardingString_ = true;
+      return i;
+    }
+    if (rest[i] == '\a') {
+      OscAnswer(rest.substr(2, i - 2));
+      return i + 1;
+    }
+    if (rest[i] == kEsc) {
+      if (i + 1 == rest.size()) return final ? i : 0;
+      if (rest[i + 1] == '\\') {
+        OscAnswer(rest.substr(2, i - 2));
+        return i + 2;
+      }
+      // An ESC that is no terminator cuts the string short; it is dropped.
+      return i;
+    }
+  }
+  return final ? rest.size() : 0;
+}
+
+void KeyDecoder::OscAnswer(std::string_view text) {
+  // OSC 4 ; index ; spec, possibly several index ; spec pairs.
+  std::vector<std::string_view> fields;
+  for (std::size_t at = 0;;) {
+    std::size_t semicolon = text.find(';', at);
+    fields.push_back(text.substr(at, semicolon - at));
+    if (semicolon == std::string_view::npos) break;
+    at = semicolon + 1;
+  }
+  if (fields[0] != "4" || fields.size() % 2 == 0) return;
+  for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
+    std::optional<std::vector<int>> index = Parameters(fields[i]);
+    std::string_view spec = fields[i + 1];
+    if (fields[i].empty() || !index || index->size() != 1 || (*index)[0] > 255) continue;
+    if (spec.empty() || spec == "?") continue;  // a query, not an answer
+    TerminalAnswer answer;
+    answer.kind = TerminalAnswer::Kind::PaletteColour;
+    answer.index = (*index)[0];
+    answer.text = std::string(spec);
+    answers_.push_back(std::move(answer));
   }
 }
 

@@ -10,8 +10,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/machine.h"
+#include "terminal/terminal_answer.h"
 
 namespace terminal {
 
@@ -37,6 +39,13 @@ class KeyDecoder {
   // When Expire has something to settle; nothing when no bytes are kept.
   std::optional<screen::Nanos> Deadline() const;
 
+  // While a cursor position query is out, CSI row ; column R is its answer;
+  // otherwise it is the key it looks like (CSI 1 ; 2 R is Shift-F3).
+  void ExpectCursorReport(bool expected);
+
+  // The terminal's answers decoded since the last call, oldest first.
+  std::vector<TerminalAnswer> TakeAnswers();
+
  private:
   // Each Decode* returns the number of bytes it used up, or 0 when `rest`
   // is an incomplete prefix and `final` is false. With `final` set no more
@@ -47,8 +56,11 @@ class KeyDecoder {
   std::size_t DecodeCsi(std::string_view rest, bool final, bool alt, std::string& keys);
   std::size_t DecodeSs3(std::string_view rest, bool final, bool alt, std::string& keys);
   std::size_t DecodeCharacter(std::string_view rest, bool final, std::string& keys);
+  std::size_t DecodeOsc(std::string_view rest, bool final);
   std::size_t DecodePasted(std::string_view rest, bool final, std::string& keys);
   void CsiKey(std::string_view parameters, char finalByte, bool alt, std::string& keys);
+  bool CsiAnswer(std::string_view parameters, char finalByte);
+  void OscAnswer(std::string_view text);
 
   std::string pending_;
   screen::Nanos lastByteAt_ = 0;
@@ -56,6 +68,10 @@ class KeyDecoder {
   bool pasteAfterCr_ = false;
   // An overlong sequence: its remaining bytes up to the final one are eaten.
   bool discarding_ = false;
+  // An overlong string: its remaining bytes up to its terminator are eaten.
+  bool discardingString_ = false;
+  bool expectCursorReport_ = false;
+  std::vector<TerminalAnswer> answers_;
 };
 
 }  // namespace terminal
