@@ -16,7 +16,7 @@ TEST_DIR := $(BUILD_DIR)
 TEST_CMAKE_ARGS :=
 endif
 
-.PHONY: all build run test deps bench fuzz install clean format
+.PHONY: all build run test deps bench fuzz install clean format screenshots
 
 all: build
 
@@ -33,6 +33,14 @@ run: $(BUILD_DIR)/build.ninja
 
 deps:
 	@tools/install-deps
+
+# The renderer's pictures of the title screen, a form and the saving screen,
+# for the README.
+screenshots: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlaine_screenshots
+	mkdir -p docs/screenshots
+	./$(BUILD_DIR)/tests/vga/vorlaine_screenshots docs/screenshots
 
 test: deps
 	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_ARGS) $(CMAKE_ARGS)

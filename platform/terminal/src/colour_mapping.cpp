@@ -48,11 +48,6 @@ void AppendNumber(std::string& out, int n) {
 
 }  // namespace
 
-Rgb8 ScaleDacColour(screen::Rgb dac) {
-  auto scale = [](std::uint8_t v) { return static_cast<std::uint8_t>(((v & 63) * 255 + 31) / 63); };
-  return {scale(dac.red), scale(dac.green), scale(dac.blue)};
-}
-
 Rgb8 Palette256Rgb(std::uint8_t index) {
   if (index < 16) return kAnsi16[index];
   if (index >= 232) {

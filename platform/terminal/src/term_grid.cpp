@@ -11,7 +11,7 @@ using PcColours = std::array<TermColour, 16>;
 PcColours MapPcColours(const std::array<screen::Rgb, 256>& dac, ColourMode mode) {
   PcColours colours;
   for (int c = 0; c < 16; ++c) {
-    colours[c] = MapColour(ScaleDacColour(dac[screen::DacIndexOfColour(c)]), mode);
+    colours[c] = MapColour(screen::TextColourRgb(dac, c), mode);
   }
   return colours;
 }

@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "screen/dac_colour.h"
 #include "screen/machine.h"
 #include "terminal/terminal_caps.h"
 
 namespace terminal {
 
-struct Rgb8 {
-  std::uint8_t red = 0, green = 0, blue = 0;
-  friend constexpr bool operator==(const Rgb8&, const Rgb8&) = default;
-};
+using screen::Rgb8;
 
 // A colour as the terminal is told it: an RGB triple in TrueColour mode, an
 // index into the terminal's palette otherwise. `rgb` is what the colour is
@@ -27,8 +25,8 @@ struct TermColour {
   friend constexpr bool operator==(const TermColour&, const TermColour&) = default;
 };
 
-// 6-bit DAC intensities scaled to 8 bits, rounded (63 -> 255, 42 -> 170).
-Rgb8 ScaleDacColour(screen::Rgb dac);
+// The display's one DAC scaling, shared with the other backends.
+using screen::ScaleDacColour;
 
 // Nearest of xterm's colours 16-255 (6x6x6 cube, then 24 greys); the
 // terminal's own colours 0-15 are left out because every theme changes them.

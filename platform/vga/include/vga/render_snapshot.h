@@ -1,0 +1,31 @@
+#pragma once
+
+// The renderer: one snapshot of the emulated console in, the VGA's picture
+// of it out. Pure; shared by the window and the web page.
+
+#include <cstdint>
+
+#include "screen/snapshot.h"
+#include "vga/vga_image.h"
+
+namespace vga {
+
+// What blinks on a VGA in text mode with blink enabled: the cursor, on and
+// off every 8 frames, and text with attribute bit 7, at half that rate.
+struct BlinkPhase {
+  bool cursorOn = true;
+  bool blinkingTextOn = true;
+  friend constexpr bool operator==(const BlinkPhase&, const BlinkPhase&) = default;
+};
+
+constexpr BlinkPhase BlinkPhaseOfFrame(std::int64_t frame) {
+  return {frame / 8 % 2 == 0, frame / 16 % 2 == 0};
+}
+
+// Draws `snapshot` into `image`, every pixel of it.
+void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image);
+
+// The same, in the blink phase of the snapshot's frame.
+VgaImage RenderSnapshot(const screen::Snapshot& snapshot);
+
+}  // namespace vga

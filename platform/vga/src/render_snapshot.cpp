@@ -1,0 +1,78 @@
+#include "vga/render_snapshot.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "screen/dac_colour.h"
+#include "vga/cp437_font.h"
+#include "vga/cursor_lines.h"
+
+namespace vga {
+namespace {
+
+using Colours = std::array<screen::Rgb8, 16>;
+
+// Bytes C0h-DFh are the line-drawing range: in 9-dot mode the 9th column
+// repeats the 8th there, so frames and shades join across cells.
+constexpr bool RepeatsEighthColumn(std::uint8_t glyph) { return glyph >= 0xC0 && glyph <= 0xDF; }
+
+void PutPixel(VgaImage& image, int x, int y, screen::Rgb8 colour) {
+  std::size_t at = (std::size_t(y) * kImageWidth + x) * 4;
+  image.rgba[at] = colour.red;
+  image.rgba[at + 1] = colour.green;
+  image.rgba[at + 2] = colour.blue;
+  image.rgba[at + 3] = 255;
+}
+
+// One scan line of a cell: 9 pixels from the glyph's 8 bits.
+void DrawCellLine(VgaImage& image, int x, int y, std::uint8_t bits, bool ninthRepeats,
+                  screen::Rgb8 fg, screen::Rgb8 bg) {
+  for (int dx = 0; dx < kGlyphWidth; ++dx) {
+    PutPixel(image, x + dx, y, (bits & (0x80 >> dx)) != 0 ? fg : bg);
+  }
+  PutPixel(image, x + kGlyphWidth, y, ninthRepeats && (bits & 1) != 0 ? fg : bg);
+}
+
+}  // namespace
+
+void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image) {
+  Colours colours;
+  for (int c = 0; c < 16; ++c) colours[c] = screen::TextColourRgb(snapshot.dac, c);
+  const std::optional<CursorLines> cursor =
+      phase.cursorOn ? CursorLinesOfShape(snapshot.cursor.shape) : std::nullopt;
+  for (int row = 0; row < screen::kRows; ++row) {
+    for (int column = 0; column < screen::kColumns; ++column) {
+      std::size_t at = std::size_t(row) * screen::kRowBytes + std::size_t(column) * 2;
+      std::uint8_t glyph = snapshot.video[at];
+      std::uint8_t attr = snapshot.video[at + 1];
+      screen::Rgb8 fg = colours[attr & 0x0F];
+      // With blink enabled, bit 7 is blink, not a bright background.
+      screen::Rgb8 bg = colours[(attr >> 4) & 0x07];
+      bool hidden = (attr & 0x80) != 0 && !phase.blinkingTextOn;
+      bool cursorHere = cursor.has_value() && snapshot.cursor.column == column + 1 &&
+                        snapshot.cursor.row == row + 1;
+      const GlyphRows& rows = kCp437Font[glyph];
+      int x = column * kCellWidth;
+      for (int line = 0; line < kCellHeight; ++line) {
+        std::uint8_t bits = hidden ? 0 : rows[line];
+        // The cursor lights its lines across the whole cell, in the
+        // foreground colour, whatever the glyph and its blinking.
+        if (cursorHere && line >= cursor->first && line <= cursor->last) {
+          DrawCellLine(image, x, row * kCellHeight + line, 0xFF, true, fg, bg);
+        } else {
+          DrawCellLine(image, x, row * kCellHeight + line, bits, RepeatsEighthColumn(glyph), fg,
+                       bg);
+        }
+      }
+    }
+  }
+}
+
+VgaImage RenderSnapshot(const screen::Snapshot& snapshot) {
+  VgaImage image;
+  RenderSnapshot(snapshot, BlinkPhaseOfFrame(snapshot.frame), image);
+  return image;
+}
+
+}  // namespace vga

@@ -1,0 +1,230 @@
+#include "vga/render_snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "cell_pixels.h"
+#include "screen/machine.h"
+#include "screen/snapshot.h"
+
+namespace vga {
+namespace {
+
+using screen::Rgb8;
+
+// The standard palette's colours as a VGA shows them.
+constexpr Rgb8 kBlack{0, 0, 0};
+constexpr Rgb8 kBlue{0, 0, 170};
+constexpr Rgb8 kBrown{170, 85, 0};
+constexpr Rgb8 kLightGrey{170, 170, 170};
+constexpr Rgb8 kYellow{255, 255, 85};
+constexpr Rgb8 kWhite{255, 255, 255};
+
+// A mode 3 screen: spaces in 07h, the standard palette, the cursor hidden.
+screen::Snapshot BlankScreen() {
+  screen::Snapshot s;
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    s.video[i] = ' ';
+    s.video[i + 1] = 0x07;
+  }
+  s.dac = screen::StandardVgaPalette();
+  s.cursor.shape = screen::kHiddenCursorShape;
+  return s;
+}
+
+void Put(screen::Snapshot& s, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
+  s.video[screen::CellOffset(column, row)] = glyph;
+  s.video[screen::CellOffset(column, row) + 1] = attr;
+}
+
+VgaImage Render(const screen::Snapshot& s, BlinkPhase phase = {}) {
+  VgaImage image;
+  RenderSnapshot(s, phase, image);
+  return image;
+}
+
+struct GlyphLineCase {
+  std::uint8_t glyph;
+  int line;
+  const char* pixels;  // 9 columns, the 9th included
+};
+
+TEST(RenderSnapshot, DrawsTheGlyphRowsWithTheNinthColumnOnlyInTheLineDrawingRange) {
+  const GlyphLineCase cases[] = {
+      {0x41, 0, "........."},  // A: blank top lines, 2-pixel strokes
+      {0x41, 2, ".#####..."},
+      {0x41, 4, "##...##.."},
+      {0x41, 7, "#######.."},
+      {0x41, 12, "........."},
+      {0xC4, 6, "........."},  // single horizontal line: joins across the 9th column
+      {0xC4, 7, "#########"},
+      {0xC4, 8, "#########"},
+      {0xC9, 5, ".########"},  // double corner: the joining strokes reach the right edge
+      {0xC9, 8, ".##.#####"},
+      {0xC9, 15, ".##.##..."},
+      {0xB3, 0, "...##...."},  // vertical line: reaches top and bottom
+      {0xB3, 15, "...##...."},
+      {0xB1, 0, "#.#.#.#.."},  // shade below C0h: ink in the 8th column, paper in the 9th
+      {0xB1, 1, ".#.#.#.#."},
+      {0xDB, 0, "#########"},  // full block: the last of the range, solid
+      {0xDB, 15, "#########"},
+      {0xDC, 7, "........."},  // lower half block
+      {0xDC, 8, "#########"},
+      {0xDF, 7, "#########"},  // upper half block
+      {0xDF, 8, "........."},
+      {0xE0, 5, ".####.#.."},  // alpha: past the range, the 9th column is paper again
+  };
+  for (const GlyphLineCase& c : cases) {
+    screen::Snapshot s = BlankScreen();
+    Put(s, 10, 5, c.glyph, 0x1E);
+    EXPECT_EQ(CellLine(Render(s), 10, 5, c.line, kYellow, kBlue), c.pixels)
+        << "glyph " << std::hex << int(c.glyph) << std::dec << " line " << c.line;
+  }
+}
+
+TEST(RenderSnapshot, BlankGlyphsShowOnlyTheBackground) {
+  for (std::uint8_t glyph : {0x00, 0x20, 0xFF}) {
+    screen::Snapshot s = BlankScreen();
+    Put(s, 1, 1, glyph, 0x1E);
+    VgaImage image = Render(s);
+    for (int line = 0; line < kCellHeight; ++line) {
+      EXPECT_EQ(CellLine(image, 1, 1, line, kYellow, kBlue), ".........")
+          << "glyph " << int(glyph) << " line " << line;
+    }
+  }
+}
+
+TEST(RenderSnapshot, HorizontalLinesJoinAcrossCellsButLettersStayApart) {
+  screen::Snapshot s = BlankScreen();
+  for (int c = 1; c <= 3; ++c) Put(s, c, 1, 0xC4, 0x07);
+  for (int c = 1; c <= 3; ++c) Put(s, c, 2, 0xB1, 0x07);
+  VgaImage image = Render(s);
+  for (int x = 0; x < 3 * kCellWidth; ++x) {
+    EXPECT_EQ(image.Pixel(x, 7), kLightGrey) << "x " << x;
+  }
+  // The shade's ink in its 8th column does not spill into the 9th.
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_EQ(image.Pixel(c * kCellWidth + 7, kCellHeight + 1), kLightGrey);
+    EXPECT_EQ(image.Pixel(c * kCellWidth + 8, kCellHeight + 1), kBlack);
+  }
+}
+
+TEST(RenderSnapshot, ColoursGoThroughTheAttributeControllerAndTheDac) {
+  screen::Snapshot s = BlankScreen();
+  Put(s, 1, 1, 0xDB, 0x06);  // brown: colour 6 is DAC entry 20, not 6
+  Put(s, 2, 1, 0xDB, 0x0F);
+  EXPECT_EQ(Render(s).Pixel(0, 0), kBrown);
+  EXPECT_EQ(Render(s).Pixel(kCellWidth, 0), kWhite);
+
+  s.dac[6] = {63, 0, 0};        // not used by any text colour
+  s.dac[20] = {10, 32, 63};     // colour 6
+  s.dac[63] = {0, 21, 42};      // colour 15
+  VgaImage image = Render(s);
+  EXPECT_EQ(image.Pixel(0, 0), (Rgb8{40, 130, 255}));  // v*255/63 rounded
+  EXPECT_EQ(image.Pixel(kCellWidth, 0), (Rgb8{0, 85, 170}));
+  EXPECT_EQ(image.Pixel(2 * kCellWidth, 0), kBlack);  // the 07h spaces keep their black
+}
+
+TEST(RenderSnapshot, EveryPixelIsOpaque) {
+  VgaImage image = Render(BlankScreen());
+  for (std::size_t i = 3; i < image.rgba.size(); i += 4) ASSERT_EQ(image.rgba[i], 255) << i;
+}
+
+struct PhaseCase {
+  std::int64_t frame;
+  BlinkPhase phase;
+};
+
+TEST(BlinkPhaseOfFrame, CursorEveryEightFramesBlinkingTextEverySixteen) {
+  const PhaseCase cases[] = {
+      {0, {true, true}},    {7, {true, true}},   {8, {false, true}},  {15, {false, true}},
+      {16, {true, false}},  {23, {true, false}}, {24, {false, false}}, {31, {false, false}},
+      {32, {true, true}},   {1024, {true, true}}, {1048, {false, false}},
+  };
+  for (const PhaseCase& c : cases) {
+    EXPECT_EQ(BlinkPhaseOfFrame(c.frame), c.phase) << "frame " << c.frame;
+  }
+}
+
+TEST(RenderSnapshot, BitSevenBlinksTheTextOverADarkBackground) {
+  screen::Snapshot s = BlankScreen();
+  Put(s, 4, 2, 0xDB, 0x9E);  // blinking yellow on blue, not on light blue
+  Put(s, 5, 2, 0xDB, 0x1E);  // steady
+  VgaImage shown = Render(s, {true, true});
+  VgaImage hidden = Render(s, {true, false});
+  for (int line = 0; line < kCellHeight; ++line) {
+    EXPECT_EQ(CellLine(shown, 4, 2, line, kYellow, kBlue), "#########") << line;
+    EXPECT_EQ(CellLine(hidden, 4, 2, line, kYellow, kBlue), ".........") << line;
+    EXPECT_EQ(CellLine(hidden, 5, 2, line, kYellow, kBlue), "#########") << line;
+  }
+  // The whole picture follows the snapshot's own frame.
+  s.frame = 16;
+  EXPECT_EQ(RenderSnapshot(s), hidden);
+  s.frame = 40;
+  EXPECT_EQ(RenderSnapshot(s), shown);
+}
+
+struct CursorCase {
+  std::uint16_t shape;
+  int first, last;  // lit lines; first > last: none
+};
+
+TEST(RenderSnapshot, CursorLightsTheLinesItsShapeNamesInTheForegroundColour) {
+  const CursorCase cases[] = {
+      {0x0607, 13, 14},  // the CGA underline, moved to the 16-line cell
+      {0x0D0E, 13, 14},  // mode 3's own underline
+      {0x0007, 0, 14},   // the CGA block
+      {0x000F, 0, 15},
+      {0x0F0F, 15, 15},
+      {0x0003, 0, 3},
+      {0x2000, 1, 0},  // the cursor-off bit
+      {0x2607, 1, 0},
+      {0x0E0D, 1, 0},  // start past end
+  };
+  for (const CursorCase& c : cases) {
+    screen::Snapshot s = BlankScreen();
+    Put(s, 7, 3, 'A', 0x1E);
+    s.cursor = {7, 3, c.shape};
+    VgaImage image = Render(s);
+    screen::Snapshot noCursor = s;
+    noCursor.cursor.shape = screen::kHiddenCursorShape;
+    VgaImage plain = Render(noCursor);
+    for (int line = 0; line < kCellHeight; ++line) {
+      bool lit = line >= c.first && line <= c.last;
+      std::string expected = lit ? "#########" : CellLine(plain, 7, 3, line, kYellow, kBlue);
+      EXPECT_EQ(CellLine(image, 7, 3, line, kYellow, kBlue), expected)
+          << "shape " << std::hex << c.shape << std::dec << " line " << line;
+    }
+  }
+}
+
+TEST(RenderSnapshot, CursorBlinksAndStaysOnItsOwnCell) {
+  screen::Snapshot s = BlankScreen();
+  Put(s, 7, 3, ' ', 0x9C);  // blinking text does not hide the cursor
+  s.cursor = {7, 3, 0x0D0E};
+  VgaImage on = Render(s, {true, false});
+  VgaImage off = Render(s, {false, false});
+  constexpr Rgb8 kLightRed{255, 85, 85};
+  EXPECT_EQ(CellLine(on, 7, 3, 13, kLightRed, kBlue), "#########");
+  EXPECT_EQ(CellLine(off, 7, 3, 13, kLightRed, kBlue), ".........");
+  // Only that cell changes.
+  screen::Snapshot hidden = s;
+  hidden.cursor.shape = screen::kHiddenCursorShape;
+  VgaImage plain = Render(hidden, {true, false});
+  int differing = 0;
+  for (int y = 0; y < kImageHeight; ++y) {
+    for (int x = 0; x < kImageWidth; ++x) {
+      if (on.Pixel(x, y) == plain.Pixel(x, y)) continue;
+      ++differing;
+      EXPECT_EQ(x / kCellWidth, 6);
+      EXPECT_EQ(y / kCellHeight, 2);
+    }
+  }
+  EXPECT_EQ(differing, 2 * kCellWidth);
+  EXPECT_EQ(off, plain);
+}
+
+}  // namespace
+}  // namespace vga
