@@ -28,6 +28,15 @@ void ExpectRaw(const termios& t) {
   EXPECT_EQ(t.c_cc[VTIME], 0);
 }
 
+// A test name for a signal: its abbreviation, or RTMIN, RTMIN_n, RTMAX for
+// the real-time ones, which have none.
+std::string SignalName(int signal) {
+  if (signal == SIGRTMIN) return "RTMIN";
+  if (signal == SIGRTMAX) return "RTMAX";
+  if (signal > SIGRTMIN && signal < SIGRTMAX) return "RTMIN_" + std::to_string(signal - SIGRTMIN);
+  return sigabbrev_np(signal);
+}
+
 std::vector<std::string> KeysOf(std::initializer_list<int> keys) {
   std::vector<std::string> lines;
   for (int k : keys) lines.push_back("KEY " + std::to_string(k));
@@ -106,10 +115,33 @@ TEST_P(PtyEndingSignalTest, SignalFromOutsideRestoresTheTerminalAndEndsByIt) {
 INSTANTIATE_TEST_SUITE_P(Signals, PtyEndingSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, true}, SignalCase{SIGHUP, true},
                                            SignalCase{SIGINT, false}, SignalCase{SIGQUIT, false},
-                                           SignalCase{SIGBUS, false}, SignalCase{SIGFPE, false}),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(info.param.signal));
-                         });
+                                           SignalCase{SIGBUS, false}, SignalCase{SIGFPE, false},
+                                           SignalCase{SIGRTMIN, false},
+                                           SignalCase{SIGRTMIN + 7, false},
+                                           SignalCase{SIGRTMAX, false}),
+                         [](const auto& info) { return SignalName(info.param.signal); });
+
+class PtyTypedAheadSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(PtyTypedAheadSignalTest, KeysTypedAheadAreDiscardedWhenASignalEndsTheRun) {
+  const int signal = GetParam();
+  PtySession s("busy");
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  s.Type("ls\r");
+  ASSERT_TRUE(s.AwaitCondition([&] { return s.WaitingInput() == 3; }, 1s))
+      << "the keys never reached the terminal";
+  s.Signal(signal);
+  auto status = s.AwaitEnd();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == signal) << *status;
+  EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
+  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
+  EXPECT_EQ(s.WaitingInput(), 0) << "the keys would spill into the shell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PtyTypedAheadSignalTest,
+                         ::testing::Values(SIGINT, SIGUSR2, SIGRTMIN, SIGRTMAX),
+                         [](const auto& info) { return SignalName(info.param); });
 
 struct CrashCase {
   const char* scenario;

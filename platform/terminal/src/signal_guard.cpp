@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "screen/unfinished_file.h"
+
 namespace terminal {
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int kNotedSignals[] = {SIGHUP, SIGTERM, SIGWINCH, SIGCONT};
 constexpr int kFatalSignals[] = {SIGINT,  SIGQUIT, SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,
                                  SIGILL,  SIGTRAP, SIGSYS,    SIGXCPU, SIGALRM, SIGUSR1,
                                  SIGUSR2, SIGPROF, SIGVTALRM, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// The real-time signals (SIGRTMIN..SIGRTMAX, known only at run time) end
+// the process by default too, and are handled as the ones above.
 constexpr int kHeldSignals[] = {SIGHUP, SIGTERM, SIGINT, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 
 // Everything the handlers read, prepared before they are installed.
@@ -48,7 +52,8 @@ struct Previous {
   int signal;
   struct sigaction action;
 };
-std::array<Previous, 32> gPrevious{};
+// Room for every signal there is: 64 on Linux.
+std::array<Previous, 64> gPrevious{};
 std::size_t gPreviousCount = 0;
 
 void Wake() {
@@ -118,6 +123,7 @@ void OnFatal(int signal) {
   // SA_RESETHAND has put the default action back; SA_NODEFER lets the
   // raise below take effect at once.
   GiveBack(true);
+  screen::RemoveUnfinishedFile();
   raise(signal);
 }
 
@@ -167,7 +173,9 @@ SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original,
   for (int s : kNotedSignals) {
     Install(s, s == SIGWINCH ? OnResize : s == SIGCONT ? OnContinue : OnEndRequest, SA_RESTART);
   }
-  for (int s : kFatalSignals) Install(s, OnFatal, SA_RESETHAND | SA_NODEFER | SA_ONSTACK);
+  constexpr int kFatalFlags = SA_RESETHAND | SA_NODEFER | SA_ONSTACK;
+  for (int s : kFatalSignals) Install(s, OnFatal, kFatalFlags);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) Install(s, OnFatal, kFatalFlags);
   InstallStopHandler();
   Install(SIGPIPE, SIG_IGN, 0);
   Install(SIGXFSZ, SIG_IGN, 0);

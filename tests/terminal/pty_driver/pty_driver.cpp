@@ -4,7 +4,8 @@
 //
 //   pty_driver REPORT_FD SCENARIO
 //
-// Scenarios: exit, error, wait, crash-segv, crash-abort, typeahead, idle.
+// Scenarios: exit, error, wait, crash-segv, crash-abort, typeahead, busy,
+// idle.
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -113,6 +114,10 @@ int main(int argc, char** argv) {
     timespec pause{0, 400'000'000};
     nanosleep(&pause, nullptr);
     console->ExitProgram(0);
+  }
+  if (scenario == "busy") {
+    // Never reads a key again; only a signal ends it.
+    for (;;) pause();
   }
   if (scenario == "idle") {
     rusage before{}, after{};

@@ -10,8 +10,10 @@
 // SIGWINCH, SIGCONT: noted; the console redraws, or takes the terminal back.
 // SIGTSTP: terminal put back, then the process stops; on SIGCONT, noted.
 // SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL and every other
-// signal whose default ends the process (SIGALRM, SIGUSR1, SIGXCPU, ...):
-// terminal put back, then the signal's default action (death, core dump).
+// signal whose default ends the process (SIGALRM, SIGUSR1, SIGXCPU, the
+// real-time signals, ...): terminal put back and the unfinished file
+// removed (screen/unfinished_file.h), then the signal's default action
+// (death, core dump).
 // SIGPIPE: ignored, so a vanished terminal ends nothing by itself.
 // SIGXFSZ: ignored, so a form file past the file size limit is a failed
 // write (a disk write error) rather than the end of the run.
