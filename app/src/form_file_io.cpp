@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "screen/unfinished_file.h"
+
 namespace app {
 namespace {
 
@@ -29,15 +31,30 @@ int FormFileIo::CheckReplaceable(const std::string& name) {
   return 0;
 }
 
-int FormFileIo::CreateTemporary(const std::string& name, std::string& tempName, int& fd) {
+int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode,
+                                std::string& tempName, int& fd) {
+  // A file being replaced hands its permission bits on. The new file starts
+  // private, so that nobody the old file kept out can open it before its
+  // bits are set.
+  struct stat old {};
+  const bool replacing = ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : newFileMode;
   // A hidden name beside the real one, so the rename stays in one directory.
   static unsigned serial = 0;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), serial++);
     tempName = "." + name + suffix;
-    fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return 0;
+    // Noted before it exists, so a run that dies from here on removes it.
+    if (!screen::NoteUnfinishedFile(tempName)) return ENAMETOOLONG;
+    fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+    if (fd >= 0) {
+      // A file system without permission bits (FAT) refuses; the new file
+      // then stays private, never more open than the old one.
+      if (replacing) (void)::fchmod(fd, old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
+      return 0;
+    }
+    screen::ForgetUnfinishedFile();
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
@@ -71,11 +88,14 @@ int FormFileIo::Close(int fd) {
 }
 
 int FormFileIo::Rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (::rename(from.c_str(), to.c_str()) != 0) return errno;
+  screen::ForgetUnfinishedFile();
+  return 0;
 }
 
 void FormFileIo::Discard(const std::string& tempName) {
   ::unlink(tempName.c_str());
+  screen::ForgetUnfinishedFile();
 }
 
 FormFileIo& CurrentFormFileIo() {

@@ -1,5 +1,7 @@
 #include "app/form_file_writer.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
@@ -7,6 +9,17 @@
 #include "app/form_files.h"
 
 namespace app {
+namespace {
+
+// The board form carries the new user password in the clear: a new file of
+// it is for its owner's eyes only.
+constexpr int kBoardKind = 6;
+
+mode_t NewFileMode(int kind) {
+  return kind == kBoardKind ? S_IRUSR | S_IWUSR : 0666;
+}
+
+}  // namespace
 
 int WriteFormFile(int kind, FormFileIo& io) {
   const FormKindInfo& info = FormCatalogue(kind);
@@ -15,7 +28,7 @@ int WriteFormFile(int kind, FormFileIo& io) {
   if (int error = io.CheckReplaceable(name)) return error;
   std::string tempName;
   int fd = -1;
-  if (int error = io.CreateTemporary(name, tempName, fd)) return error;
+  if (int error = io.CreateTemporary(name, NewFileMode(kind), tempName, fd)) return error;
   auto abandon = [&](int error) {
     io.Close(fd);
     io.Discard(tempName);

@@ -75,8 +75,10 @@ class FaultyIo : public FormFileIo {
     begun.push_back(name);
     return Hit(Step::kCheck) ? error_ : FormFileIo::CheckReplaceable(name);
   }
-  int CreateTemporary(const std::string& name, std::string& tempName, int& fd) override {
-    return Hit(Step::kCreate) ? error_ : FormFileIo::CreateTemporary(name, tempName, fd);
+  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+                      int& fd) override {
+    return Hit(Step::kCreate) ? error_
+                              : FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
   }
   int Write(int fd, std::string_view bytes) override {
     return Hit(Step::kWrite) ? error_ : FormFileIo::Write(fd, bytes);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/form_file_writer.h"
 #include "app/form_files.h"
 #include "form_file_fixture.h"
+#include "screen/unfinished_file.h"
 
 namespace app {
 namespace {
@@ -210,6 +212,107 @@ TEST_F(FormFileTest, NewFileGetsModeSixSixSixLessTheUmask) {
   struct stat st {};
   ASSERT_EQ(stat("ans_app.qel", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// A replaced file hands its permission bits on, whatever the umask; a new
+// one (or one in place of a symbolic link) gets 0666 less the umask, the
+// board form's 0600 less the umask, as it holds a password.
+struct ModeCase {
+  const char* name;
+  int kind;
+  int oldMode;  // kNoFile, kSymlink or the mode of the file replaced
+  mode_t umask;
+  mode_t expected;
+};
+constexpr int kNoFile = -1;
+constexpr int kSymlink = -2;
+
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class FormFileModeTest : public FormFileTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(FormFileModeTest, FileGetsItsPermissionBits) {
+  const ModeCase& c = GetParam();
+  const std::string name = FormCatalogue(c.kind).FileName;
+  if (c.oldMode == kSymlink) {
+    Put("elsewhere", "not a form");
+    ASSERT_EQ(chmod("elsewhere", 0666), 0);
+    std::filesystem::create_symlink("elsewhere", name);
+  } else if (c.oldMode != kNoFile) {
+    Put(name, "the old form");
+    ASSERT_EQ(chmod(name.c_str(), static_cast<mode_t>(c.oldMode)), 0);
+  }
+  const mode_t old = umask(c.umask);
+  const int result = WriteFormFile(c.kind, CurrentFormFileIo());
+  umask(old);
+  ASSERT_EQ(result, 0);
+  struct stat st {};
+  ASSERT_EQ(lstat(name.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+  EXPECT_EQ(Contents(name).substr(0, Banner().size()), Banner());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, FormFileModeTest,
+    ::testing::Values(ModeCase{"NewBoardFile", 6, kNoFile, 022, 0600},
+                      ModeCase{"NewBoardFileUnderAGroupUmask", 6, kNoFile, 002, 0600},
+                      ModeCase{"NewBoardFileUnderAStrictUmask", 6, kNoFile, 077, 0600},
+                      ModeCase{"BoardFileInPlaceOfASymlink", 6, kSymlink, 022, 0600},
+                      ModeCase{"SiteFileInPlaceOfASymlink", 7, kSymlink, 027, 0640},
+                      ModeCase{"ReplacedPrivateArtistFile", 2, 0600, 022, 0600},
+                      ModeCase{"ReplacedGroupFileUnderAStrictUmask", 3, 0660, 077, 0660},
+                      ModeCase{"ReplacedOpenFileUnderAStrictUmask", 4, 0666, 077, 0666},
+                      ModeCase{"ReplacedBoardFileTheUserOpenedUp", 6, 0644, 022, 0644},
+                      ModeCase{"ReplacedWriteOnlyFile", 5, 0200, 022, 0200}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+
+// The operating system's io, which dies at the first write of a file as a
+// signal would end the run there, and remembers its temporary file's name.
+class DyingIo : public FormFileIo {
+ public:
+  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+                      int& fd) override {
+    int error = FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
+    temp = tempName;
+    return error;
+  }
+  int Write(int fd, std::string_view bytes) override {
+    if (dieAtWrite) {
+      existedAtDeath = std::filesystem::exists(temp);
+      screen::RemoveUnfinishedFile();
+      goneAfterDeath = !std::filesystem::exists(temp);
+      return EIO;
+    }
+    return FormFileIo::Write(fd, bytes);
+  }
+  bool dieAtWrite = false;
+  bool existedAtDeath = false;
+  bool goneAfterDeath = false;
+  std::string temp;
+};
+
+TEST_F(FormFileTest, TemporaryFileUnderWayIsWhatADyingRunRemoves) {
+  Put("ans_app.qel", "the old form");
+  DyingIo io;
+  io.dieAtWrite = true;
+  EXPECT_EQ(WriteFormFile(1, io), EIO);
+  EXPECT_TRUE(io.existedAtDeath);
+  EXPECT_TRUE(io.goneAfterDeath);
+  EXPECT_EQ(Listing(), std::set<std::string>{"ans_app.qel"});
+  EXPECT_EQ(Contents("ans_app.qel"), "the old form");
+}
+
+TEST_F(FormFileTest, FinishedFileIsNoLongerTheDyingRunsToRemove) {
+  DyingIo io;
+  ASSERT_EQ(WriteFormFile(1, io), 0);
+  // Another file under the temporary name, as another run might make.
+  Put(io.temp, "someone else's");
+  screen::RemoveUnfinishedFile();
+  EXPECT_EQ(Contents(io.temp), "someone else's");
+  EXPECT_EQ(Contents("ans_app.qel").substr(0, Banner().size()), Banner());
 }
 
 // Root may write any file, so a user without the right is played by a child

@@ -4,6 +4,8 @@
 // narrow seam so that a test can make any single step fail. Every operation
 // returns 0, or the errno value that describes its failure.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -17,9 +19,12 @@ class FormFileIo {
   // (which is replaced, never followed), or a file the user may write. A file
   // without any write permission is read-only for everyone, root included.
   virtual int CheckReplaceable(const std::string& name);
-  // Creates a new, empty file beside `name` (never an existing one), with
-  // mode 0666 less the umask, open for writing.
-  virtual int CreateTemporary(const std::string& name, std::string& tempName, int& fd);
+  // Creates a new, empty file beside `name` (never an existing one), open
+  // for writing. It has the permission bits of the file it is to replace,
+  // or `newFileMode` less the umask when `name` is no file yet (or a
+  // symbolic link). Until Rename or Discard, a run that dies removes it.
+  virtual int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+                              int& fd);
   // Writes all of `bytes`, or fails.
   virtual int Write(int fd, std::string_view bytes);
   // Flushes the file's contents to the disk.
