@@ -10,6 +10,7 @@
 #include "app/form_files.h"
 #include "app/program.h"
 #include "screen/console.h"
+#include "screen/heap_overflow.h"
 #include "terminal/create_console.h"
 
 int main(int argc, char** argv) {

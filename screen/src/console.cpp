@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace screen {
 namespace {
@@ -24,10 +23,6 @@ void BindConsole(Console& console) { gBound = &console; }
 Console& BoundConsole() {
   assert(gBound != nullptr && "no console bound");
   return *gBound;
-}
-
-void InstallHeapOverflowHandler() {
-  std::set_new_handler([] { BoundConsole().RunTimeError(203); });
 }
 
 Console::Console() { machine_.dac.entries = StandardVgaPalette(); }
@@ -175,6 +170,14 @@ void Console::EndBySignal(int signal) {
   }
   TerminateBySignal(signal);
   std::abort();  // backends never return from the above
+}
+
+void Console::EndByHeapOverflow() {
+  if (!ending_) {
+    ending_ = true;
+    if (endHook_ != nullptr) endHook_();
+  }
+  RunTimeError(203);
 }
 
 void Console::TerminateBySignal(int signal) {

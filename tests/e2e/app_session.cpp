@@ -81,6 +81,7 @@ AppSession::AppSession(const RunOptions& options) {
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
   }
+  env.insert(env.end(), options.environment.begin(), options.environment.end());
   uid_t uid = 0;
   gid_t gid = 0;
   if (const passwd* nobody = getpwnam("nobody")) {

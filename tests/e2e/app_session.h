@@ -35,6 +35,8 @@ struct RunOptions {
   std::filesystem::path stderrFile;  // where its stderr goes; empty: the terminal
   // Run as "nobody" when the tests run as root, for whom no file is read-only.
   bool unprivileged = false;
+  // More of the program's environment, as NAME=value.
+  std::vector<std::string> environment = {};
   // Runs in the child last before the program starts (limits, signal masks).
   std::function<void()> beforeExec = {};
 };

@@ -1,17 +1,23 @@
-// The heap running out in the real program: once the menu stands, its
-// address space is capped a little above what it uses, and a flood of keys
-// that the menu ignores makes its type-ahead buffer grow until an
-// allocation fails. The run ends with run-time error 203.
+// The heap running out in the real program. A form is filled and marked;
+// then the data limit of the running program is lowered to what it holds,
+// so the kernel refuses it any more memory, and a resize makes it draw a
+// whole frame, which needs more. The marked form is still written, then the
+// run ends with run-time error 203.
+//
+// The C library's allocator is set up so that what it has freed never
+// stands in for new memory: every block of a page or more is mapped by
+// itself, and free memory at the top of the heap goes back to the kernel at
+// once. The frame, larger than a page, must then come from the kernel.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <vector>
 
 #include "app_session.h"
+#include "expected_form_file.h"
 #include "run_steps.h"
 #include "scratch_dir.h"
 #include "terminal_given_back.h"
@@ -22,44 +28,47 @@ namespace {
 using e2e::AppSession;
 using e2e::ScratchDir;
 
-// The process's address space in bytes (field 23 of /proc/<pid>/stat).
-unsigned long long AddressSpace(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), {});
-  // The command name in parentheses may hold spaces: count from after it.
-  std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-  std::string field;
-  for (int i = 3; i < 23 && fields >> field; ++i) {
+// The process's data memory in bytes, as its data limit counts it (VmData
+// in /proc/<pid>/status); 0 when unknown.
+rlim_t DataBytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmData:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
   }
-  unsigned long long bytes = 0;
-  fields >> bytes;
-  return bytes;
+  return 0;
 }
 
-TEST(HeapExhaustionTest, FailedAllocationEndsWithRunTimeError203AndTheTerminalPutBack) {
+TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeError203) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves terabytes of shadow memory, so an address-space "
-                  "limit cannot make one allocation fail";
+  GTEST_SKIP() << "AddressSanitizer's allocator ends the run itself when memory is refused, "
+                  "never calling the program's handler";
 #endif
   ScratchDir dir, logs;
   e2e::RunOptions options = RunIn(dir);
   options.stderrFile = logs / "stderr";
+  options.environment = {
+      "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4096:glibc.malloc.top_pad=0:"
+      "glibc.malloc.trim_threshold=0"};
   AppSession app(options);
   AwaitMenu(app);
+  OpenArtistForm(app);
+  FillArtistForm(app, {"zed"});
+  LeaveForm(app, 1, "ans> cs");
 
-  // Room for the stack to grow, not for megabytes of keys.
-  const unsigned long long used = AddressSpace(app.pid());
-  ASSERT_GT(used, 0u);
-  const rlimit cap{used + 512 * 1024, used + 512 * 1024};
-  ASSERT_EQ(prlimit(app.pid(), RLIMIT_AS, &cap, nullptr), 0);
-  const std::string flood(1 << 20, 'x');  // no key of the menu
-  for (int megabytes = 0; megabytes < 512 && app.TypeAll(flood, 20s); ++megabytes) {
-  }
+  const rlim_t held = DataBytes(app.pid());
+  ASSERT_GT(held, 0u);
+  const rlimit cap{held, held};
+  ASSERT_EQ(prlimit(app.pid(), RLIMIT_DATA, &cap, nullptr), 0);
+  // Back to 80x25 at once, so the terminal is probed at its first size
+  // afterwards; the program redraws whole at either size.
+  app.Resize(100, 30);
+  app.Resize(80, 25);
 
   const std::optional<int> status = app.AwaitEnd();
   EXPECT_TRUE(ExitedWith(status, 203)) << Describe(status);
   EXPECT_EQ(logs.Read("stderr"), "Runtime error 203\n");
-  EXPECT_TRUE(dir.Names().empty());
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
+  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({"zed"}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

@@ -70,6 +70,9 @@ class Console {
   // then ends as that signal ends it.
   using EndHook = void (*)();
   void SetEndHook(EndHook hook) { endHook_ = hook; }
+  // The heap ran out (screen/heap_overflow.h): the end hook runs, unless
+  // the run is ending already, then run-time error 203.
+  [[noreturn]] void EndByHeapOverflow();
 
   Machine& machine() { return machine_; }
   const Machine& machine() const { return machine_; }
@@ -116,9 +119,5 @@ class Console {
 // the console must outlive every use.
 void BindConsole(Console& console);
 Console& BoundConsole();
-
-// Makes heap exhaustion end the run with run-time error 203 on the bound
-// console.
-void InstallHeapOverflowHandler();
 
 }  // namespace screen
