@@ -31,8 +31,8 @@ int FormFileIo::CheckReplaceable(const std::string& name) {
   return 0;
 }
 
-int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode,
-                                std::string& tempName, int& fd) {
+int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+                                int& fd) {
   // A file being replaced hands its permission bits on. The new file starts
   // private, so that nobody the old file kept out can open it before its
   // bits are set.

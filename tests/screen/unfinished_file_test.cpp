@@ -71,7 +71,8 @@ TEST_F(UnfinishedFileTest, PathThatDoesNotFitIsRefusedAndForgetsTheOneBefore) {
   EXPECT_FALSE(NoteUnfinishedFile(std::string("a\0b", 3)));
   RemoveUnfinishedFile();
   EXPECT_TRUE(std::filesystem::exists(before));
-  EXPECT_TRUE(NoteUnfinishedFile(std::string(kUnfinishedFilePathMax, 'x'))) << "the longest that fits";
+  EXPECT_TRUE(NoteUnfinishedFile(std::string(kUnfinishedFilePathMax, 'x')))
+      << "the longest that fits";
 }
 
 }  // namespace
