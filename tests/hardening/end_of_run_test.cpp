@@ -113,6 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"LastRealTimeSignalDuringADrop", SIGRTMAX, Moment::kPictureDrop, false}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// The two signals whose default would end the run but which only report a
+// failed write: to a terminal that has gone, or past the file size limit.
+TEST(EndOfRunTest, BrokenPipeAndFileSizeSignalsEndNothing) {
+  ScratchDir dir;
+  AppSession app(RunIn(dir));
+  AwaitMenu(app);
+  app.Signal(SIGPIPE);
+  app.Signal(SIGXFSZ);
+  const std::optional<int> status = SaveAndQuit(app);
+  EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
+  EXPECT_TRUE(TerminalGivenBack(app));
+}
+
 TEST(EndOfRunTest, NormalEndLeavesTheCreditAndPutsTheTerminalBack) {
   ScratchDir dir;
   AppSession app(RunIn(dir));
