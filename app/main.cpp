@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
     return 1;
   }
-  screen::BindConsole(*console);
+  screen::ConsoleBinding binding(*console);
   screen::InstallHeapOverflowHandler();
   // A hang-up or a termination request still writes the marked forms.
   console->SetEndHook(&app::SaveMarkedFormsUnattended);

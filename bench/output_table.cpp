@@ -60,7 +60,7 @@ std::size_t OurBytes(const Workload& w, ColourMode mode) {
   return total;
 }
 
-PeerImage ForPeer(const terminal::ScreenImage& image) {
+PeerImage ForPeer(const screen::Snapshot& image) {
   auto colour = [&image](int pc) {
     screen::Rgb dac = image.dac[screen::DacIndexOfColour(pc)];
     return static_cast<short>(terminal::NearestPalette256(terminal::ScaleDacColour(dac)));

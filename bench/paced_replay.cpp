@@ -1,5 +1,7 @@
 #include "paced_replay.h"
 
+#include <limits>
+
 #include "app/program.h"
 #include "screen/headless_console.h"
 
@@ -11,9 +13,10 @@ class ReplayConsole : public screen::HeadlessConsole {
   std::vector<screen::Nanos> keyWaits;
 
  protected:
-  void SleepUntil(screen::Nanos deadline, bool wakeOnKey) override {
-    if (wakeOnKey && machine().keys.empty()) keyWaits.push_back(ClockNow());
-    HeadlessConsole::SleepUntil(deadline, wakeOnKey);
+  // The core sleeps with no deadline only to wait for a key.
+  void Await(screen::Nanos deadline, bool wakeOnInput) override {
+    if (deadline == std::numeric_limits<screen::Nanos>::max()) keyWaits.push_back(ClockNow());
+    HeadlessConsole::Await(deadline, wakeOnInput);
   }
 };
 
@@ -23,7 +26,7 @@ PacedRun ReplayPaced(const std::vector<std::string>& keys,
                      const std::vector<screen::Nanos>& arrivals) {
   ReplayConsole console;
   console.SetRecordFrames(false);
-  screen::BindConsole(console);
+  screen::ConsoleBinding binding(console);
   for (std::size_t i = 0; i < keys.size(); ++i) console.ScheduleKeys(arrivals[i], keys[i]);
   PacedRun run;
   try {

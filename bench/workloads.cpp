@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "app/program.h"
@@ -10,53 +11,36 @@
 namespace bench {
 namespace {
 
-using terminal::ScreenImage;
+using screen::Snapshot;
 
-// Keeps the image at every moment the program blocks for a key, besides the
-// retrace frames the headless console records.
+// Keeps the picture at every moment the program blocks for a key, besides
+// the retrace frames the headless console records.
 class SessionConsole : public screen::HeadlessConsole {
  public:
-  std::vector<ScreenImage> keyWaits;
+  std::vector<Snapshot> keyWaits;
   std::vector<std::size_t> framesAfterKeyWait;  // frames recorded when each key had come
 
-  ScreenImage Image() const {
-    ScreenImage image;
-    image.video = machine().video;
-    image.dac = machine().dac.entries;
-    image.cursor = machine().cursor;
-    return image;
-  }
+  Snapshot Image() const { return screen::TakeSnapshot(machine(), 0); }
 
  protected:
-  void SleepUntil(screen::Nanos deadline, bool wakeOnKey) override {
-    bool waitsForKey = wakeOnKey && machine().keys.empty();
+  // The core sleeps with no deadline only to wait for a key.
+  void Await(screen::Nanos deadline, bool wakeOnInput) override {
+    bool waitsForKey = deadline == std::numeric_limits<screen::Nanos>::max();
     if (waitsForKey) keyWaits.push_back(Image());
-    HeadlessConsole::SleepUntil(deadline, wakeOnKey);
+    HeadlessConsole::Await(deadline, wakeOnInput);
     if (waitsForKey) framesAfterKeyWait.push_back(frames().size());
   }
 };
 
-ScreenImage FromFrame(const screen::Frame& f) {
-  ScreenImage image;
-  image.video = f.video;
-  image.dac = f.dac;
-  image.cursor = f.cursor;
-  return image;
-}
-
-bool SameImage(const ScreenImage& a, const ScreenImage& b) {
-  return a.video == b.video && a.dac == b.dac && a.cursor == b.cursor;
-}
-
-const std::uint8_t* Row(const ScreenImage& image, int row) {
+const std::uint8_t* Row(const Snapshot& image, int row) {
   return &image.video[static_cast<std::size_t>(row - 1) * screen::kRowBytes];
 }
 
-bool SameRow(const ScreenImage& a, int rowA, const ScreenImage& b, int rowB) {
+bool SameRow(const Snapshot& a, int rowA, const Snapshot& b, int rowB) {
   return std::memcmp(Row(a, rowA), Row(b, rowB), screen::kRowBytes) == 0;
 }
 
-bool BlankRow(const ScreenImage& image, int row) {
+bool BlankRow(const Snapshot& image, int row) {
   for (int c = 0; c < screen::kColumns; ++c) {
     std::uint8_t ch = Row(image, row)[c * 2];
     if (ch != ' ' && ch != 0 && ch != 255) return false;
@@ -64,7 +48,7 @@ bool BlankRow(const ScreenImage& image, int row) {
   return true;
 }
 
-std::vector<int> ChangedRows(const ScreenImage& a, const ScreenImage& b) {
+std::vector<int> ChangedRows(const Snapshot& a, const Snapshot& b) {
   std::vector<int> rows;
   for (int r = 1; r <= screen::kRows; ++r) {
     if (!SameRow(a, r, b, r)) rows.push_back(r);
@@ -74,7 +58,7 @@ std::vector<int> ChangedRows(const ScreenImage& a, const ScreenImage& b) {
 
 // One step of a 14-row picture transition: every row of the picture area
 // holds something, and the area moves by one row (`up` for the rise).
-std::string TransitionStepDefect(const ScreenImage& a, const ScreenImage& b, bool up) {
+std::string TransitionStepDefect(const Snapshot& a, const Snapshot& b, bool up) {
   for (int r = 1; r <= 14; ++r) {
     if (BlankRow(a, r)) return "the picture area has blank rows";
   }
@@ -90,14 +74,14 @@ std::string TransitionStepDefect(const ScreenImage& a, const ScreenImage& b, boo
   return {};
 }
 
-std::string BarMoveDefect(const ScreenImage& a, const ScreenImage& b) {
+std::string BarMoveDefect(const Snapshot& a, const Snapshot& b) {
   std::vector<int> rows = ChangedRows(a, b);
   if (rows.size() != 2 || rows[0] < 17 || rows[1] > 23) return "not two menu entries";
   if (a.dac != b.dac) return "the palette changed";
   return {};
 }
 
-std::string TypedCharacterDefect(const ScreenImage& a, const ScreenImage& b) {
+std::string TypedCharacterDefect(const Snapshot& a, const Snapshot& b) {
   int cells = 0;
   for (int i = 0; i < screen::kVideoBytes; i += 2) {
     cells += a.video[i] != b.video[i] || a.video[i + 1] != b.video[i + 1];
@@ -109,7 +93,7 @@ std::string TypedCharacterDefect(const ScreenImage& a, const ScreenImage& b) {
   return {};
 }
 
-std::string FadePassDefect(const ScreenImage& a, const ScreenImage& b) {
+std::string FadePassDefect(const Snapshot& a, const Snapshot& b) {
   if (a.video != b.video) return "the screen's cells changed";
   auto down = [](std::uint8_t v) { return static_cast<std::uint8_t>(v > 0 ? v - 1 : 0); };
   for (int i = 0; i < 256; ++i) {
@@ -122,7 +106,7 @@ std::string FadePassDefect(const ScreenImage& a, const ScreenImage& b) {
   return {};
 }
 
-bool ClearedScreen(const ScreenImage& image) {
+bool ClearedScreen(const Snapshot& image) {
   for (int i = 0; i < screen::kVideoBytes; i += 2) {
     if (image.video[i] != ' ' || image.video[i + 1] != 0x07) return false;
   }
@@ -130,7 +114,7 @@ bool ClearedScreen(const ScreenImage& image) {
 }
 
 // Two credit lines, four phases each, on a cleared screen.
-std::string CreditDefect(const std::vector<ScreenImage>& images) {
+std::string CreditDefect(const std::vector<Snapshot>& images) {
   if (!ClearedScreen(images[0])) return "does not start on the cleared screen";
   if (images.size() != 9) return "not eight phases";
   for (std::size_t i = 1; i < images.size(); ++i) {
@@ -142,15 +126,15 @@ std::string CreditDefect(const std::vector<ScreenImage>& images) {
   return {};
 }
 
-void AppendDistinct(std::vector<ScreenImage>& images, const ScreenImage& image) {
-  if (images.empty() || !SameImage(images.back(), image)) images.push_back(image);
+void AppendDistinct(std::vector<Snapshot>& images, const Snapshot& image) {
+  if (images.empty() || !screen::SameScreen(images.back(), image)) images.push_back(image);
 }
 
 }  // namespace
 
 std::vector<Workload> SessionWorkloads() {
   SessionConsole console;
-  screen::BindConsole(console);
+  screen::ConsoleBinding binding(console);
   // Down, Enter into the form, a typed character, Esc back to the menu (the
   // title rises over the form), Esc to the saving screen, a key to end.
   // Two seconds apart, so the program waits for each of them.
@@ -158,7 +142,7 @@ std::vector<Workload> SessionWorkloads() {
   for (int i = 0; i < 6; ++i) {
     console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 2'000'000'000, keys[i]);
   }
-  ScreenImage last;
+  Snapshot last;
   try {
     app::RunProgram();
   } catch (const screen::ProgramExit&) {
@@ -172,7 +156,7 @@ std::vector<Workload> SessionWorkloads() {
   // retrace shows the step before; at[k] + n is the frame after n steps.
   auto frame = [&](std::size_t i) {
     if (i >= frames.size()) throw std::runtime_error("the session ended early");
-    return FromFrame(frames[i]);
+    return frames[i];
   };
 
   std::vector<Workload> out;
@@ -210,7 +194,7 @@ std::vector<Workload> SessionWorkloads() {
 
   Workload wholeFade{"all 64 fade passes", 1, {waits[5]}, {}, true};
   for (std::size_t i = fade; i < fade + 64; ++i) {
-    ScreenImage next = frame(i);
+    Snapshot next = frame(i);
     if (wholeFade.defect.empty()) wholeFade.defect = FadePassDefect(wholeFade.images.back(), next);
     wholeFade.images.push_back(next);
   }

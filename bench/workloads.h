@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/screen_image.h"
+#include "screen/snapshot.h"
 
 namespace bench {
 
@@ -16,7 +16,7 @@ struct Workload {
   // `unmeasured` of them only bring the terminal to where the measured frames
   // begin, as the frames before them did in the run.
   std::size_t unmeasured = 1;
-  std::vector<terminal::ScreenImage> images;
+  std::vector<screen::Snapshot> images;
   // Empty when the frames are what the name says; otherwise why not.
   std::string defect;
   // Reported beside the workloads the targets are about, without a target.

@@ -3,33 +3,12 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 
 namespace screen {
-namespace {
-
-Console* gBound = nullptr;
-
-// Each frame has two intervals of constant status: the retrace, then the
-// display period. Numbering them tells whether an edge passed between reads.
-std::int64_t StatusInterval(Nanos t) {
-  return FrameClock::FrameIndex(t) * 2 + (FrameClock::InRetrace(t) ? 0 : 1);
-}
-
-}  // namespace
-
-void BindConsole(Console& console) { gBound = &console; }
-
-Console& BoundConsole() {
-  assert(gBound != nullptr && "no console bound");
-  return *gBound;
-}
 
 Console::Console() { machine_.dac.entries = StandardVgaPalette(); }
 
-Console::~Console() {
-  if (gBound == this) gBound = nullptr;
-}
+Console::~Console() = default;
 
 std::uint8_t* Console::VideoMemory(std::uint16_t segment) {
   assert(segment == kColourSegment || segment == kMonoSegment);
@@ -38,7 +17,7 @@ std::uint8_t* Console::VideoMemory(std::uint16_t segment) {
 }
 
 void Console::SetTextMode(std::uint8_t mode) {
-  Tick();
+  Operation();
   if (mode != 3) return;  // the system uses mode 3 only
   for (int i = 0; i < kVideoBytes; i += 2) {
     machine_.video[i] = ' ';
@@ -49,31 +28,15 @@ void Console::SetTextMode(std::uint8_t mode) {
 }
 
 void Console::PlaceCursor(int column, int row) {
-  Tick();
+  Operation();
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
   machine_.cursor.column = column;
   machine_.cursor.row = row;
 }
 
 void Console::VideoSetCursorShape(std::uint16_t shape) {
-  Tick();
+  Operation();
   machine_.cursor.shape = shape;
-}
-
-// 3DAh (R): Input Status #1; bit 3 is set while the vertical retrace runs.
-std::uint8_t Console::ReadInputStatus() {
-  Nanos now = ClockNow();
-  std::int64_t interval = StatusInterval(now);
-  if (interval == lastStatusInterval_) {
-    // Polling: nothing can change before the next edge, so sleep until it.
-    now = FrameClock::NextEdge(now);
-    SleepUntil(now, false);
-    interval = StatusInterval(now);
-    if (FrameClock::InRetrace(now) && machine_.statusPortLive) OnRetraceStartSeen();
-  }
-  lastStatusInterval_ = interval;
-  if (!machine_.statusPortLive) return 0xFF;  // no adapter answers: the bus floats
-  return FrameClock::InRetrace(now) ? kStatusRetraceBit : 0;
 }
 
 // 3C9h (R): PEL data; three reads give red, green, blue of the entry at the
@@ -104,7 +67,7 @@ void Console::WriteDacData(std::uint8_t value) {
 }
 
 std::uint8_t Console::InPort(std::uint16_t port) {
-  Tick();
+  Operation();
   switch (port) {
     case kPortInputStatus:
       return ReadInputStatus();
@@ -116,7 +79,7 @@ std::uint8_t Console::InPort(std::uint16_t port) {
 }
 
 void Console::OutPort(std::uint16_t port, std::uint8_t value) {
-  Tick();
+  Operation();
   VgaDac& dac = machine_.dac;
   switch (port) {
     case kPortDacReadIndex:  // 3C7h (W): PEL read index; reading restarts at red
@@ -135,40 +98,8 @@ void Console::OutPort(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-bool Console::KeyAvailable() {
-  Tick();
-  PumpInput();
-  return !machine_.keys.empty();
-}
-
-void Console::WaitForKey() {
-  Tick();
-  PumpInput();
-  while (machine_.keys.empty()) {
-    SleepUntil(std::numeric_limits<Nanos>::max(), true);
-    PumpInput();
-  }
-}
-
-std::uint8_t Console::NextKey() {
-  WaitForKey();
-  std::uint8_t key = machine_.keys.front();
-  machine_.keys.pop_front();
-  return key;
-}
-
-void Console::Wait(std::uint32_t microseconds) {
-  Tick();
-  OnWait(microseconds);
-  SleepUntil(ClockNow() + static_cast<Nanos>(microseconds) * 1000, false);
-}
-
-void Console::EndBySignal(int signal) {
-  if (!ending_) {
-    ending_ = true;
-    if (endHook_ != nullptr) endHook_();
-  }
-  TerminateBySignal(signal);
+void Console::TerminateBySignal(int signal) {
+  Terminate(128 + signal, {});
   std::abort();  // backends never return from the above
 }
 
@@ -180,15 +111,7 @@ void Console::EndByHeapOverflow() {
   RunTimeError(203);
 }
 
-void Console::TerminateBySignal(int signal) {
-  Terminate(128 + signal, {});
-  std::abort();
-}
-
-void Console::ExitProgram(int code) {
-  Terminate(code, {});
-  std::abort();
-}
+void Console::ExitProgram(int code) { End(code, {}); }
 
 void Console::RunTimeError(int number, std::string_view detail) {
   // A fixed buffer: this also reports heap exhaustion.
@@ -197,8 +120,7 @@ void Console::RunTimeError(int number, std::string_view detail) {
                         static_cast<int>(detail.size()), detail.data());
   if (n < 0) n = 0;
   if (n >= static_cast<int>(sizeof report)) n = sizeof report - 1;
-  Terminate(number, std::string_view(report, static_cast<std::size_t>(n)));
-  std::abort();
+  End(number, std::string_view(report, static_cast<std::size_t>(n)));
 }
 
 }  // namespace screen

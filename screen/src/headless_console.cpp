@@ -6,53 +6,76 @@
 namespace screen {
 
 void HeadlessConsole::PushKeys(std::string_view bytes) {
-  for (char c : bytes) machine().keys.push_back(static_cast<std::uint8_t>(c));
+  KeyQueue& keys = machine().keys;
+  while (!bytes.empty() && keys.room() > 0) {
+    keys.push_back(static_cast<std::uint8_t>(bytes.front()));
+    bytes.remove_prefix(1);
+  }
+  if (bytes.empty()) return;
+  // What the buffer cannot take waits first in line at the source.
+  auto after = std::find_if(arrivals_.begin(), arrivals_.end(),
+                            [](const Arrival& a) { return !a.pushed; });
+  arrivals_.insert(after, Arrival{now_, std::string(bytes), 0, true});
 }
 
 void HeadlessConsole::PushExtendedKey(std::uint8_t scanCode) {
-  machine().keys.push_back(0);
-  machine().keys.push_back(scanCode);
+  const char key[2] = {0, static_cast<char>(scanCode)};
+  PushKeys(std::string_view(key, 2));
 }
 
 void HeadlessConsole::ScheduleKeys(Nanos at, std::string_view bytes) {
-  scheduled_.emplace_back(at, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-  std::stable_sort(scheduled_.begin(), scheduled_.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  auto after = std::upper_bound(arrivals_.begin(), arrivals_.end(), at,
+                                [](Nanos t, const Arrival& a) { return !a.pushed && t < a.at; });
+  arrivals_.insert(after, Arrival{at, std::string(bytes)});
 }
 
-void HeadlessConsole::PumpInput() {
-  while (!scheduled_.empty() && scheduled_.front().first <= now_) {
-    for (std::uint8_t b : scheduled_.front().second) machine().keys.push_back(b);
-    scheduled_.erase(scheduled_.begin());
-  }
+std::size_t HeadlessConsole::PendingInput() const {
+  std::size_t n = 0;
+  for (const Arrival& a : arrivals_) n += a.bytes.size() - a.taken;
+  return n;
 }
 
-void HeadlessConsole::RecordFrame(std::int64_t index) {
-  if (!recordFrames_) return;
-  Frame f;
-  f.index = index;
-  f.video = machine().video;
-  f.dac = machine().dac.entries;
-  f.cursor = machine().cursor;
-  frames_.push_back(f);
+void HeadlessConsole::ReadInput(KeyQueue& keys) {
+  while (!arrivals_.empty() && arrivals_.front().at <= now_ && keys.room() > 0) {
+    Arrival& a = arrivals_.front();
+    while (a.taken < a.bytes.size() && keys.room() > 0) {
+      keys.push_back(static_cast<std::uint8_t>(a.bytes[a.taken++]));
+    }
+    if (a.taken == a.bytes.size()) arrivals_.erase(arrivals_.begin());
+  }
+  if (inputClosed_ && arrivals_.empty()) NoteInputGone();
 }
 
-void HeadlessConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
-  if (wakeOnKey) {
-    if (!machine().keys.empty()) return;
-    if (scheduled_.empty()) throw KeysExhausted{};
-    deadline = std::min(deadline, scheduled_.front().first);
+void HeadlessConsole::PollEvents() {
+  if (requestedEnd_ != 0) NoteEndRequest(requestedEnd_);
+  requestedEnd_ = 0;
+  if (requestedRedraw_) NoteRedrawNeeded();
+  requestedRedraw_ = false;
+  if (inputClosed_ && arrivals_.empty()) NoteInputGone();
+}
+
+bool HeadlessConsole::Show(const Snapshot& snapshot) {
+  if (refuseShows_ > 0) {
+    --refuseShows_;
+    return false;
   }
-  if (deadline <= now_) {
-    PumpInput();
-    return;
+  if (recordFrames_) shown_.push_back(snapshot);
+  return true;
+}
+
+void HeadlessConsole::Await(Nanos deadline, bool wakeOnInput) {
+  if (recordFrames_) sleeps_.push_back({now_, deadline, wakeOnInput});
+  if (wakeOnInput && !arrivals_.empty()) {
+    deadline = std::min(deadline, std::max(now_, arrivals_.front().at));
   }
-  // A display scans out at every retrace start the clock passes.
-  for (Nanos t = FrameClock::NextRetraceStart(now_); t <= deadline; t += FrameClock::kPeriod) {
-    RecordFrame(FrameClock::FrameIndex(t));
+  if (deadline == std::numeric_limits<Nanos>::max()) throw KeysExhausted{};
+  if (deadline <= now_) return;
+  // A monitor scans the screen out at every retrace start the clock passes.
+  for (Nanos t = FrameClock::NextRetraceStart(now_); recordFrames_ && t <= deadline;
+       t += FrameClock::kPeriod) {
+    frames_.push_back(TakeSnapshot(machine(), FrameClock::FrameIndex(t)));
   }
   now_ = deadline;
-  PumpInput();
 }
 
 void HeadlessConsole::Terminate(int code, std::string_view report) {

@@ -94,7 +94,7 @@ TEST_F(FormEditorTest, OnEntryValuesRestAndTheFirstFieldIsEdited) {
   console.ScheduleKeys(escAt, "\x1b");
   EditForm(4);
 
-  const screen::Frame& f = FrameBefore(escAt);
+  const screen::Snapshot& f = FrameBefore(escAt);
   // Field 1 in the editing look, the cursor just behind its text.
   EXPECT_EQ(FrameText(f, 19, 43, 3), "ab" + Dots(23));
   for (int c = 19; c <= 43; ++c) EXPECT_EQ(FrameAttr(f, c, 3), 0x0B) << "column " << c;
@@ -129,7 +129,7 @@ TEST_F(FormEditorTest, AReopenedFormShowsItsValuesAtRest) {
   const screen::Nanos escAt = In(500);
   console.ScheduleKeys(escAt, "\x1b");
   EditForm(7);
-  const screen::Frame& f = FrameBefore(escAt);
+  const screen::Snapshot& f = FrameBefore(escAt);
   EXPECT_EQ(FrameText(f, 19, 21, 3), "ab\xFA");
   EXPECT_EQ(FrameAttr(f, 19, 3), 0x0B);  // editing starts again at field 1
   EXPECT_EQ(FrameText(f, 19, 21, 4), "cd\xFA");
@@ -148,7 +148,7 @@ TEST_F(FormEditorTest, KeysTypedWhileThePictureDropsInGoToTheFieldsAndTheFormSta
   EXPECT_EQ(FormValue(1, 3).str(), "z");
   EXPECT_GE(console.Now(), later);
   // Field 3 was being edited while the form waited.
-  const screen::Frame& f = FrameBefore(later);
+  const screen::Snapshot& f = FrameBefore(later);
   EXPECT_EQ(FrameAttr(f, 19, 5), 0x0B);
   EXPECT_EQ(FrameAttr(f, 19, 3), 0x07);
 }
@@ -163,14 +163,14 @@ TEST_F(FormEditorTest, TheBoardPasswordIsMaskedWhileEditedAndAtRest) {
   EXPECT_EQ(FormValue(6, 3).str(), "abc");
   EXPECT_EQ(FormValue(6, 4).str(), "pw1");
 
-  const screen::Frame& editing = FrameBefore(downAt);
+  const screen::Snapshot& editing = FrameBefore(downAt);
   EXPECT_EQ(FrameText(editing, 19, 22, 5), "abc\xFA");
   EXPECT_EQ(FrameText(editing, 19, 43, 6), "***" + Dots(22));
   for (int c = 19; c <= 43; ++c) EXPECT_EQ(FrameAttr(editing, c, 6), 0x0B) << "column " << c;
   EXPECT_EQ(editing.cursor.column, 22);
   EXPECT_EQ(editing.cursor.row, 6);
 
-  const screen::Frame& resting = FrameBefore(escAt);
+  const screen::Snapshot& resting = FrameBefore(escAt);
   EXPECT_EQ(FrameText(resting, 19, 43, 6), "***" + Dots(22));
   for (int c = 19; c <= 21; ++c) EXPECT_EQ(FrameAttr(resting, c, 6), 0x07) << "column " << c;
   EXPECT_EQ(FrameAttr(resting, 22, 6), 0x08);

@@ -89,7 +89,7 @@ TEST_F(MainMenuTest, BarMoveRepaintsOnlyAfterTheRetraceHasBegun) {
   std::size_t framesBefore = console.frames().size();
   MoveBarDown();
   ASSERT_EQ(console.frames().size(), framesBefore + 1);
-  const screen::Frame& atRetrace = console.frames().back();
+  const screen::Snapshot& atRetrace = console.frames().back();
   EXPECT_EQ(FrameAttr(atRetrace, 4, 20), 0x3B);
   EXPECT_EQ(FrameAttr(atRetrace, 4, 21), 0x03);
   EXPECT_EQ(AttrAt(4, 20), 0x03);
@@ -159,9 +159,9 @@ TEST_F(MainMenuTest, TheMenuStaysDimmedWithTheOldMarksWhileTheFormIsEdited) {
   OpenSelectedForm();
 
   // The last frame before the Esc shows the form being edited.
-  const screen::Frame* during = nullptr;
-  for (const screen::Frame& f : console.frames()) {
-    if (f.index < screen::FrameClock::FrameIndex(escAt)) during = &f;
+  const screen::Snapshot* during = nullptr;
+  for (const screen::Snapshot& f : console.frames()) {
+    if (f.frame < screen::FrameClock::FrameIndex(escAt)) during = &f;
   }
   ASSERT_NE(during, nullptr);
   for (int kind = 1; kind <= 7; ++kind) {

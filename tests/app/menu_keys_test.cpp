@@ -93,7 +93,7 @@ class GlideTest : public ProgramTest {
   }
 
   // Which entry carries the bar in a recorded frame.
-  static int BarIn(const screen::Frame& frame) {
+  static int BarIn(const screen::Snapshot& frame) {
     int bar = 0;
     for (int kind = 1; kind <= 7; ++kind) {
       if (FrameAttr(frame, 4, 16 + kind) == 0x3B) bar = kind;
@@ -116,7 +116,7 @@ TEST_F(GlideTest, PgUpOnFiveGlidesToOneEntryPerFrame) {
   for (std::size_t k = 0; k < 4; ++k) {
     EXPECT_EQ(BarIn(frames[first + k]), 5 - static_cast<int>(k));
     if (k > 0) {
-      EXPECT_EQ(frames[first + k].index, frames[first + k - 1].index + 1);
+      EXPECT_EQ(frames[first + k].frame, frames[first + k - 1].frame + 1);
     }
   }
 }

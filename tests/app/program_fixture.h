@@ -31,7 +31,6 @@ inline constexpr std::uint8_t kIns = 82;
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen::BindConsole(console);
     console.SetTextMode(3);
     screen::SelectVideoBuffer();
     screen::SelectRectVideoBuffer();
@@ -74,19 +73,20 @@ class ProgramTest : public ::testing::Test {
   }
 
   // The last frame a display showed before the clock reached t.
-  const screen::Frame& FrameBefore(screen::Nanos t) const {
-    const screen::Frame* last = nullptr;
-    for (const screen::Frame& f : console.frames()) {
-      if (f.index < screen::FrameClock::FrameIndex(t)) last = &f;
+  const screen::Snapshot& FrameBefore(screen::Nanos t) const {
+    const screen::Snapshot* last = nullptr;
+    for (const screen::Snapshot& f : console.frames()) {
+      if (f.frame < screen::FrameClock::FrameIndex(t)) last = &f;
     }
     EXPECT_NE(last, nullptr);
-    static const screen::Frame kNone{};
+    static const screen::Snapshot kNone{};
     return last != nullptr ? *last : kNone;
   }
 
   const std::filesystem::path& scratch() const { return scratch_; }
 
   screen::HeadlessConsole console;
+  screen::ConsoleBinding binding{console};
 
  private:
   std::filesystem::path home_;
@@ -94,7 +94,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 // The characters of columns first..last of a row in a recorded frame.
-inline std::string FrameText(const screen::Frame& frame, int first, int last, int row) {
+inline std::string FrameText(const screen::Snapshot& frame, int first, int last, int row) {
   std::string text;
   for (int c = first; c <= last; ++c) {
     text += static_cast<char>(frame.video[screen::CellOffset(c, row)]);
@@ -102,7 +102,7 @@ inline std::string FrameText(const screen::Frame& frame, int first, int last, in
   return text;
 }
 
-inline std::uint8_t FrameAttr(const screen::Frame& frame, int column, int row) {
+inline std::uint8_t FrameAttr(const screen::Snapshot& frame, int column, int row) {
   return frame.video[screen::CellOffset(column, row) + 1];
 }
 

@@ -104,7 +104,7 @@ TEST_F(RunProgramTest, StartUpShowsThePanelTheMenuTheUsageTextAndTheTitle) {
   EXPECT_EQ(FrameText(console.frames().front(), 4, 10, 17), "ans> \xFA\xFA");
   EXPECT_EQ(FrameAttr(console.frames().front(), 4, 17), 0x3B);
 
-  const screen::Frame& f = FrameBefore(escAt);
+  const screen::Snapshot& f = FrameBefore(escAt);
   EXPECT_EQ(f.cursor.shape, screen::kHiddenCursorShape);
   const Picture& title = PictureTable[0];
   for (int i = 0; i < kPictureBytes; ++i) ASSERT_EQ(f.video[i], title[i]) << "byte " << i;
@@ -158,7 +158,7 @@ TEST_F(RunProgramTest, EscWithNothingMarkedWritesNoFileYetFadesAndShowsTheCredit
   ExpectRowText(1, 20, kCredit1, 0x03);
   // The saving screen stood while the palette went dark.
   bool seen = false;
-  for (const screen::Frame& f : console.frames()) {
+  for (const screen::Snapshot& f : console.frames()) {
     if (FrameText(f, 23, 50, 21) == "no forms tagged for saving.." && f.dac[7].red < 42) {
       seen = true;
     }
@@ -207,11 +207,11 @@ class HangingUpConsole : public screen::HeadlessConsole {
   }
 
  protected:
-  void PumpInput() override {
-    HeadlessConsole::PumpInput();
+  void PollEvents() override {
+    HeadlessConsole::PollEvents();
     if (hangUpAt_ && Now() >= *hangUpAt_) {
       hangUpAt_.reset();
-      EndBySignal(SIGHUP);
+      NoteEndRequest(SIGHUP);
     }
   }
 
@@ -221,7 +221,7 @@ class HangingUpConsole : public screen::HeadlessConsole {
 
 TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
   HangingUpConsole hangingUp;
-  screen::BindConsole(hangingUp);
+  screen::ConsoleBinding bound(hangingUp);
   hangingUp.SetEndHook(&SaveMarkedFormsUnattended);
   hangingUp.PushKeys("\rzork\rann");
   hangingUp.HangUpAt(2'000'000'000);
@@ -238,7 +238,6 @@ TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
                       "real name           \xB3 ann\r\n"
                       "voice phone         \xB3 \r\n"),
             std::string::npos);
-  screen::BindConsole(console);
 }
 
 }  // namespace

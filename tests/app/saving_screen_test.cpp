@@ -25,7 +25,6 @@ class SavingScreenTest : public ScratchDirectoryTest {
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    screen::BindConsole(console);
     console.SetTextMode(3);
     screen::SelectVideoBuffer();
     screen::SelectRectVideoBuffer();
@@ -93,6 +92,7 @@ class SavingScreenTest : public ScratchDirectoryTest {
   }
 
   screen::HeadlessConsole console;
+  screen::ConsoleBinding binding{console};
   std::size_t framesBefore = 0;
   std::vector<int> checked;
 };

@@ -18,7 +18,6 @@ using Video = std::array<std::uint8_t, screen::kVideoBytes>;
 class TransitionTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen::BindConsole(console);
     console.SetTextMode(3);
     screen::SelectVideoBuffer();
     // Every cell of the old screen differs from every other, row 15 and
@@ -40,7 +39,7 @@ class TransitionTest : public ::testing::Test {
 
   // The frames the display showed during the transition: the one at the
   // start of step s shows what the s - 1 steps before it left.
-  const screen::Frame& FrameAtStep(int s) const { return console.frames()[framesBefore + s - 1]; }
+  const screen::Snapshot& FrameAtStep(int s) const { return console.frames()[framesBefore + s - 1]; }
 
   void ExpectAreaHolds(const Picture& p) const {
     for (int r = 1; r <= 14; ++r) {
@@ -54,6 +53,7 @@ class TransitionTest : public ::testing::Test {
   }
 
   screen::HeadlessConsole console;
+  screen::ConsoleBinding binding{console};
   Video before{};
   std::size_t framesBefore = 0;
   int retracesBefore = 0;

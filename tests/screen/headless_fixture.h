@@ -13,7 +13,6 @@ namespace screen {
 class HeadlessTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BindConsole(console);
     console.SetTextMode(3);
     SelectVideoBuffer();
     SelectRectVideoBuffer();
@@ -27,6 +26,7 @@ class HeadlessTest : public ::testing::Test {
   }
 
   HeadlessConsole console;
+  ConsoleBinding binding{console};
 };
 
 }  // namespace screen

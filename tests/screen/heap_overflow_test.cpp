@@ -55,7 +55,7 @@ rlim_t DataBytes() {
   gReportFd = reportFd;
   if (!NoteUnfinishedFile(unfinished)) _exit(2);
   HeadlessConsole console;
-  BindConsole(console);
+  ConsoleBinding binding(console);
   console.SetEndHook(&EndHookThatNeedsMemory);
   InstallHeapOverflowHandler();
   const rlim_t limit = DataBytes() + 256 * 1024;

@@ -120,13 +120,12 @@ TEST_F(ScreenPrimitivesTest, WaitRetraceReturnsAtTheStartOfTheNextRetrace) {
   };
   for (const Case& c : cases) {
     HeadlessConsole fresh;
-    BindConsole(fresh);
+    ConsoleBinding bound(fresh);
     fresh.Advance(c.start);
     WaitRetrace();
     EXPECT_EQ(fresh.Now(), c.expected) << "from " << c.start;
     EXPECT_EQ(fresh.retraceStarts(), 1);
   }
-  BindConsole(console);
 }
 
 TEST_F(ScreenPrimitivesTest, WaitRetraceBackToBackWaitsOneFrameEach) {
@@ -155,7 +154,7 @@ TEST_F(ScreenPrimitivesTest, FlashTextGoesThroughFourPhasesFiftyMillisecondsApar
   EXPECT_EQ(console.Now(), 200'000'000);
   // Frames show the phase written before the wait they fall in.
   std::vector<int> seen;
-  for (const Frame& f : console.frames()) {
+  for (const Snapshot& f : console.frames()) {
     int attr = f.video[CellOffset(10, 2)] == 'h' ? f.video[CellOffset(10, 2) + 1] : -1;
     if (seen.empty() || seen.back() != attr) seen.push_back(attr);
   }

@@ -25,8 +25,8 @@ TerminalCaps Caps(ColourMode mode) {
 }
 
 // What mode 3 leaves: spaces in 07h, the standard palette; cursor hidden.
-ScreenImage BlankScreen() {
-  ScreenImage image;
+screen::Snapshot BlankScreen() {
+  screen::Snapshot image;
   for (int i = 0; i < screen::kVideoBytes; i += 2) {
     image.video[i] = ' ';
     image.video[i + 1] = 0x07;
@@ -36,7 +36,7 @@ ScreenImage BlankScreen() {
   return image;
 }
 
-void Put(ScreenImage& image, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
+void Put(screen::Snapshot& image, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
   image.video[screen::CellOffset(column, row)] = glyph;
   image.video[screen::CellOffset(column, row) + 1] = attr;
 }
@@ -44,7 +44,7 @@ void Put(ScreenImage& image, int column, int row, std::uint8_t glyph, std::uint8
 // A presenter that has painted a blank screen.
 struct Painted {
   explicit Painted(ColourMode mode) : presenter(Caps(mode)) { presenter.Frame(image); }
-  ScreenImage image = BlankScreen();
+  screen::Snapshot image = BlankScreen();
   Presenter presenter;
 };
 
@@ -68,7 +68,7 @@ TEST(PresenterDiff, HiddenCursorMoved_WritesNothing) {
 TEST(PresenterDiff, UnchangedFrameInBrackets_StillWritesNothing) {
   TerminalCaps caps;
   Presenter presenter(caps);
-  ScreenImage image = BlankScreen();
+  screen::Snapshot image = BlankScreen();
   std::string first = presenter.Frame(image);
   EXPECT_EQ(first.substr(0, 8), "\x1b[?2026h");
   EXPECT_EQ(first.substr(first.size() - 8), "\x1b[?2026l");
@@ -200,7 +200,7 @@ TEST(PresenterDiff, PaletteChangeWithinOnePaletteColour_WritesNothing) {
 TEST(PresenterDiff, Fade_EndsBlackInEveryMode) {
   for (ColourMode mode : {ColourMode::Ansi16, ColourMode::Palette256, ColourMode::TrueColour}) {
     SCOPED_TRACE(static_cast<int>(mode));
-    ScreenImage image = BlankScreen();
+    screen::Snapshot image = BlankScreen();
     for (int i = 0; i < 2000; ++i) Put(image, i % 80 + 1, i / 80 + 1, 'A' + i % 26, i % 128);
     VtermTerminal vt(80, 25, true);
     Presenter presenter(Caps(mode));
@@ -230,7 +230,7 @@ TEST(PresenterDiff, Fade_EndsBlackInEveryMode) {
 
 TEST(PresenterDiff, FirstPaintAndAfterInvalidate_ClearAndDrawEverything) {
   Presenter presenter(Caps(ColourMode::Palette256));
-  ScreenImage image = BlankScreen();
+  screen::Snapshot image = BlankScreen();
   Put(image, 7, 7, 'q', 0x4E);
   // Reset, explicit colours (light grey on black), margins reset, clear.
   const std::string clear = "\x1b[0;38;5;248;48;5;16m\x1b[r\x1b[2J";
@@ -282,7 +282,7 @@ TEST(PresenterDiff, EveryByteOnScreen_ReachesTheTerminalAsAPrintableGlyph) {
     TerminalCaps caps = Caps(ColourMode::Palette256);
     caps.utf8 = utf8;
     Presenter presenter(caps);
-    ScreenImage image = BlankScreen();
+    screen::Snapshot image = BlankScreen();
     for (int i = 0; i < 2000; ++i) Put(image, i % 80 + 1, i / 80 + 1, i % 256, 0x07);
     std::string bytes = presenter.Frame(image);
     EXPECT_EQ(ControlCharactersInContent(bytes, utf8), "") << (utf8 ? "UTF-8" : "ASCII");

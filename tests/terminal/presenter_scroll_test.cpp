@@ -31,8 +31,8 @@ std::uint8_t RowGlyph(int row) {
   return static_cast<std::uint8_t>(0xB0 + row);
 }
 
-ScreenImage RowsScreen() {
-  ScreenImage image;
+screen::Snapshot RowsScreen() {
+  screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   image.cursor = {1, 1, screen::kHiddenCursorShape};
   for (int r = 1; r <= 25; ++r) {
@@ -44,11 +44,11 @@ ScreenImage RowsScreen() {
   return image;
 }
 
-std::uint8_t* Row(ScreenImage& image, int row) {
+std::uint8_t* Row(screen::Snapshot& image, int row) {
   return image.video.data() + screen::CellOffset(1, row);
 }
 
-void NewRow(ScreenImage& image, int row, std::uint8_t glyph, std::uint8_t attr) {
+void NewRow(screen::Snapshot& image, int row, std::uint8_t glyph, std::uint8_t attr) {
   for (int c = 1; c <= 80; ++c) {
     image.video[screen::CellOffset(c, row)] = glyph;
     image.video[screen::CellOffset(c, row) + 1] = attr;
@@ -76,7 +76,7 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
   };
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScreenImage image = RowsScreen();
+    screen::Snapshot image = RowsScreen();
     VtermTerminal vt(80, 25, true);
     Presenter presenter(Caps());
     vt.Feed(presenter.Frame(image));
@@ -97,7 +97,7 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
 }
 
 TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
-  ScreenImage image;
+  screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   image.cursor = {1, 1, screen::kHiddenCursorShape};
   for (int i = 0; i < screen::kVideoBytes; i += 2) {
@@ -118,7 +118,7 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
 }
 
 TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
-  ScreenImage image = RowsScreen();
+  screen::Snapshot image = RowsScreen();
   VtermTerminal vt(120, 40, true);
   Presenter presenter(Caps());
   vt.Feed(presenter.Frame(image));

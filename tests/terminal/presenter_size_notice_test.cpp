@@ -51,7 +51,7 @@ TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
 
 TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
   Presenter presenter(TerminalCaps{});
-  ScreenImage image;
+  screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   presenter.Frame(image);
   presenter.SizeNotice(40, 10);

@@ -34,7 +34,7 @@ class FrameMaker {
     image_.cursor = {1, 1, screen::kHiddenCursorShape};
   }
 
-  const ScreenImage& image() const { return image_; }
+  const screen::Snapshot& image() const { return image_; }
 
   // The next frame: one to three random changes.
   void Step() {
@@ -173,7 +173,7 @@ class FrameMaker {
   }
 
   std::mt19937 random_;
-  ScreenImage image_;
+  screen::Snapshot image_;
 };
 
 using Case = std::tuple<ColourMode, bool /* utf8 */, int /* columns */, int /* rows */>;
@@ -215,7 +215,7 @@ TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
   Presenter presenter(caps);
   FrameMaker maker(99);
   vt.Feed(presenter.Frame(maker.image()));
-  ScreenImage image = maker.image();
+  screen::Snapshot image = maker.image();
   std::mt19937 random(7);
   auto row = [&](int r) { return image.video.begin() + screen::CellOffset(1, r); };
   for (bool rising : {true, false, true}) {

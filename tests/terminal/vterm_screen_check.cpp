@@ -75,7 +75,7 @@ std::string ColourMismatch(const VTermColor& shown, const Wanted& wanted, Colour
 }  // namespace
 
 ::testing::AssertionResult TerminalShows(const VtermTerminal& vt,
-                                         const terminal::ScreenImage& image,
+                                         const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps) {
   std::ostringstream errors;
   int count = 0;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "terminal/screen_image.h"
+#include "screen/snapshot.h"
 #include "terminal/terminal_caps.h"
 #include "vterm_terminal.h"
 
@@ -14,7 +14,7 @@ namespace terminal_test {
 // The cells of the 80x25 screen and the cursor; in a larger terminal the
 // cells beyond it must be blank.
 ::testing::AssertionResult TerminalShows(const VtermTerminal& vt,
-                                         const terminal::ScreenImage& image,
+                                         const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps);
 
 }  // namespace terminal_test

@@ -18,7 +18,6 @@ class ToolkitTest : public ::testing::Test {
   using Video = std::array<std::uint8_t, screen::kVideoBytes>;
 
   void SetUp() override {
-    screen::BindConsole(console);
     console.SetTextMode(3);
     screen::SelectVideoBuffer();
     screen::SelectRectVideoBuffer();
@@ -54,6 +53,7 @@ class ToolkitTest : public ::testing::Test {
   }
 
   screen::HeadlessConsole console;
+  screen::ConsoleBinding binding{console};
 };
 
 // A text of n distinct-looking characters "ABC...ZABC...".

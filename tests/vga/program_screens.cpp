@@ -51,7 +51,7 @@ screen::Snapshot ScreenAfterKeys(std::string_view keys) {
   ScratchDirectory scratch;
   screen::HeadlessConsole console;
   console.SetRecordFrames(false);
-  screen::BindConsole(console);
+  screen::ConsoleBinding binding(console);
   console.PushKeys(keys);
   try {
     app::RunProgram();

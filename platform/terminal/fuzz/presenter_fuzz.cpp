@@ -28,7 +28,7 @@ namespace {
 
 using terminal::ColourMode;
 using terminal::Presenter;
-using terminal::ScreenImage;
+using screen::Snapshot;
 using terminal::TerminalCaps;
 
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
@@ -44,9 +44,9 @@ constexpr TerminalSize kSizes[] = {{80, 25}, {80, 25}, {81, 26}, {100, 30}, {120
 // background and, where there is ink, the same foreground and blink; the
 // same cursor, or the hidden cursor in both. Images that only look alike
 // through the colour mode's rounding count as different here.
-bool LookAlike(const ScreenImage& a, const ScreenImage& b) {
+bool LookAlike(const Snapshot& a, const Snapshot& b) {
   auto blank = [](std::uint8_t glyph) { return glyph == 0 || glyph == ' ' || glyph == 255; };
-  auto colour = [](const ScreenImage& image, int pcColour) {
+  auto colour = [](const Snapshot& image, int pcColour) {
     return image.dac[screen::DacIndexOfColour(pcColour)];
   };
   for (int i = 0; i < screen::kVideoBytes; i += 2) {
@@ -68,7 +68,7 @@ bool LookAlike(const ScreenImage& a, const ScreenImage& b) {
 // cursor placed and reshaped, the whole screen redrawn.
 class ScreenChanges {
  public:
-  ScreenChanges(FuzzInput& input, ScreenImage& image, unsigned seed)
+  ScreenChanges(FuzzInput& input, Snapshot& image, unsigned seed)
       : input_(input), image_(image), random_(seed) {}
 
   // Mostly the glyphs and colours of the program's screens, every byte
@@ -187,7 +187,7 @@ class ScreenChanges {
   std::uint8_t* Cell(int column, int row) { return &image_.video[screen::CellOffset(column, row)]; }
 
   FuzzInput& input_;
-  ScreenImage& image_;
+  Snapshot& image_;
   std::mt19937 random_;
 };
 
@@ -213,7 +213,7 @@ class CheckedPresenter {
     vt_.Feed(ForeignScreen(size_));
   }
 
-  void Show(const ScreenImage& image) {
+  void Show(const Snapshot& image) {
     std::string bytes = presenter_.Frame(image);
     if (!repaint_ && LookAlike(image, shown_)) {
       Check(bytes.empty(), "a frame in which nothing visible changed writes bytes");
@@ -265,7 +265,7 @@ class CheckedPresenter {
   TerminalSize size_;
   Presenter presenter_;
   terminal_test::VtermTerminal vt_;
-  ScreenImage shown_{};
+  Snapshot shown_{};
   bool repaint_ = true;
 };
 
@@ -305,7 +305,7 @@ void Run(FuzzInput& input) {
   TerminalCaps caps = CapsOf(terminal);
   CheckedPresenter presenter(caps, kSizes[(terminal >> 4) % std::size(kSizes)]);
 
-  ScreenImage image;
+  Snapshot image;
   image.dac = screen::StandardVgaPalette();
   image.cursor = {1, 1, screen::kHiddenCursorShape};
   ScreenChanges changes(input, image, first >> 1);

@@ -32,15 +32,13 @@ Attempt Encode(const TerminalView& from, const TermGrid& grid, const CursorAppea
 
 Presenter::Presenter(TerminalCaps caps) : caps_(caps) {}
 
-std::string Presenter::Frame(const ScreenImage& next) {
-  if (valid_ && next == lastImage_) return {};
-  lastImage_ = next;
+std::string Presenter::Frame(const screen::Snapshot& next) {
   TermGrid grid = GridOfImage(next, caps_.colour);
   if (!valid_) return Bracketed(FirstPaint(next, grid));
   return Bracketed(Update(grid, AppearanceOfCursor(next.cursor)));
 }
 
-std::string Presenter::FirstPaint(const ScreenImage& next, const TermGrid& grid) {
+std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& grid) {
   view_ = TerminalView{};
   std::string bytes;
   EscapeWriter writer(bytes, view_.state, caps_);

@@ -32,7 +32,7 @@ TermCell CellOfAttribute(std::uint8_t glyph, std::uint8_t attr,
   return MakeCell(glyph, attr, MapPcColours(dac, mode));
 }
 
-TermGrid GridOfImage(const ScreenImage& image, ColourMode mode) {
+TermGrid GridOfImage(const screen::Snapshot& image, ColourMode mode) {
   PcColours colours = MapPcColours(image.dac, mode);
   TermGrid grid;
   for (int i = 0; i < kGridCells; ++i)

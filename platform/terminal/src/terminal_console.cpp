@@ -5,7 +5,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <limits>
 
@@ -15,17 +14,12 @@
 namespace terminal {
 namespace {
 
-using screen::FrameClock;
 using screen::Nanos;
 
 std::int64_t MonotonicNanos() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-bool SameImage(const ScreenImage& a, const ScreenImage& b) {
-  return a.video == b.video && a.dac == b.dac && a.cursor == b.cursor;
 }
 
 }  // namespace
@@ -36,9 +30,7 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes)),
       clockOrigin_(MonotonicNanos()) {
-  // The first frame waits for the program's first drawing.
-  lastCheckedFrame_ = FrameClock::FrameIndex(ClockNow());
-  TakeTerminal(false);
+  TakeTerminal();
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -49,122 +41,50 @@ Nanos TerminalConsole::ClockNow() const {
   return MonotonicNanos() - clockOrigin_;
 }
 
-void TerminalConsole::TakeTerminal(bool paintNow) {
+void TerminalConsole::TakeTerminal() {
   termios raw = RawMode(setup_.original);
   tcsetattr(setup_.inFd, TCSADRAIN, &raw);
   Write(TakeOverSequence());
-  Redraw(paintNow);
+  CheckSize();
 }
 
-void TerminalConsole::Redraw(bool paintNow) {
+void TerminalConsole::CheckSize() {
   winsize size{};
   bool known = ioctl(setup_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   tooSmall_ = known && (size.ws_col < screen::kColumns || size.ws_row < screen::kRows);
   presenter_.Invalidate();
-  shownValid_ = false;
-  if (tooSmall_) {
-    Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
-  } else if (paintNow) {
-    ScanOut();
-  }
+  if (tooSmall_) Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
 }
 
-ScreenImage TerminalConsole::CurrentImage() const {
-  const screen::Machine& m = machine();
-  ScreenImage image;
-  image.video = m.video;
-  image.dac = m.dac.entries;
-  image.cursor = m.cursor;
-  return image;
-}
-
-bool TerminalConsole::Unshown() const {
-  if (tooSmall_ || guard_.TerminalGone()) return false;
-  return !shownValid_ || !SameImage(CurrentImage(), shown_);
-}
-
-void TerminalConsole::ScanOut() {
-  if (tooSmall_ || guard_.TerminalGone()) return;
-  ScreenImage image = CurrentImage();
-  if (shownValid_ && SameImage(image, shown_)) return;
-  Write(presenter_.Frame(image));
-  shown_ = image;
-  shownValid_ = true;
-  lastWrittenFrame_ = FrameClock::FrameIndex(ClockNow());
-}
-
-void TerminalConsole::Tick() {
-  ++operations_;
-  HandleNoted();
-  // Like a monitor: once per frame, at the first operation after its
-  // retrace began.
-  std::int64_t frame = FrameClock::FrameIndex(ClockNow());
-  if (frame != lastCheckedFrame_) {
-    lastCheckedFrame_ = frame;
-    ScanOut();
-  }
-}
-
-void TerminalConsole::HandleNoted() {
+void TerminalConsole::PollEvents() {
   NotedSignals noted = guard_.TakeNoted();
-  if (noted.endSignal != 0 && !Ending()) EndBySignal(noted.endSignal);
+  if (noted.endSignal != 0) NoteEndRequest(noted.endSignal);
   if (noted.continued) {
-    TakeTerminal(true);
+    TakeTerminal();
+    NoteRedrawNeeded();
   } else if (noted.resized) {
-    Redraw(true);
+    CheckSize();
+    NoteRedrawNeeded();
   }
 }
 
-void TerminalConsole::PumpInput() {
-  HandleNoted();
-  ReadInput();
-  DecodeTimeouts();
-  if (machine().keys.empty()) {
-    // A bare KeyAvailable loop: nothing can change before the next frame
-    // but a key, so sleep until one or the other.
-    bool polledJustBefore = emptyPollAt_ + 1 == operations_;
-    emptyPollAt_ = operations_;
-    if (polledJustBefore) {
-      SleepUntil(FrameClock::NextRetraceStart(ClockNow()), true);
-      emptyPollAt_ = operations_;
-    }
-  }
+bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
+  // Too small, the notice stands in for the picture; gone, nobody looks.
+  if (tooSmall_ || guard_.TerminalGone()) return true;
+  Write(presenter_.Frame(snapshot));
+  return true;
 }
 
-void TerminalConsole::SleepUntil(Nanos deadline, bool wakeOnKey) {
-  // Whatever the program drew shows before it blocks: at once, except that a
-  // timed wait in a frame already sent waits for the next retrace, so that
-  // short waits between changes send no more than a monitor would show.
-  if (wakeOnKey || FrameClock::FrameIndex(ClockNow()) != lastWrittenFrame_) ScanOut();
-  for (;;) {
-    HandleNoted();
-    DecodeTimeouts();
-    if (wakeOnKey && !machine().keys.empty()) {
-      // A key came: the empty poll before this wait was no polling loop.
-      emptyPollAt_ = ~std::uint64_t{0};
-      return;
-    }
-    Nanos now = ClockNow();
-    if (now >= deadline) return;
-    if (wakeOnKey && guard_.TerminalGone() && deadline == std::numeric_limits<Nanos>::max()) {
-      // No key can come any more: the run ends as on a hang-up.
-      if (!Ending()) EndBySignal(SIGHUP);
-      TerminateBySignal(SIGHUP);
-    }
-    Nanos wake = deadline;
-    if (auto escape = decoder_.Deadline(); escape && *escape < wake) wake = *escape;
-    if (Unshown()) wake = std::min(wake, FrameClock::NextRetraceStart(now));
-    Await(wake);
-    ReadInput();
-    if (FrameClock::FrameIndex(ClockNow()) != lastWrittenFrame_) ScanOut();
+void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
+  // A kept sequence is settled when its time is up, but only while there is
+  // room for what it becomes.
+  if (auto escape = decoder_.Deadline(); wakeOnInput && escape && *escape < deadline) {
+    deadline = *escape;
   }
-}
-
-void TerminalConsole::Await(Nanos deadline) {
   pollfd fds[2];
   nfds_t count = 0;
   if (guard_.WakeFd() >= 0) fds[count++] = {guard_.WakeFd(), POLLIN, 0};
-  if (!guard_.TerminalGone()) fds[count++] = {setup_.inFd, POLLIN, 0};
+  if (wakeOnInput && !guard_.TerminalGone()) fds[count++] = {setup_.inFd, POLLIN, 0};
   timespec timeout{};
   timespec* limit = nullptr;
   if (deadline != std::numeric_limits<Nanos>::max()) {
@@ -177,32 +97,45 @@ void TerminalConsole::Await(Nanos deadline) {
   ppoll(fds, count, limit, nullptr);
 }
 
-void TerminalConsole::ReadInput() {
-  while (!guard_.TerminalGone()) {
+void TerminalConsole::MoveDecoded(screen::KeyQueue& keys) {
+  while (decodedAt_ < decoded_.size() && keys.room() > 0) {
+    keys.push_back(static_cast<std::uint8_t>(decoded_[decodedAt_++]));
+  }
+  if (decodedAt_ == decoded_.size()) {
+    decoded_.clear();
+    decodedAt_ = 0;
+  }
+}
+
+void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
+  // The tty is read only when every key decoded before has found room, so
+  // what the buffer cannot take stays in the kernel, under flow control.
+  MoveDecoded(keys);
+  while (decoded_.empty() && keys.room() > 0 && !guard_.TerminalGone()) {
     pollfd fd{setup_.inFd, POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0) break;
     if ((fd.revents & POLLIN) == 0) {
-      if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) guard_.MarkTerminalGone();
+      if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) MarkGone();
       break;
     }
     char buffer[4096];
     ssize_t n = read(setup_.inFd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
     if (n <= 0) {
-      guard_.MarkTerminalGone();  // hang-up: end of file or EIO
+      MarkGone();  // hang-up: end of file or EIO
       break;
     }
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), ClockNow(), keys_);
+    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), ClockNow(), decoded_);
+    MoveDecoded(keys);
     if (n < static_cast<ssize_t>(sizeof buffer)) break;
   }
-  for (char k : keys_) machine().keys.push_back(static_cast<std::uint8_t>(k));
-  keys_.clear();
+  decoder_.Expire(ClockNow(), decoded_);
+  MoveDecoded(keys);
 }
 
-void TerminalConsole::DecodeTimeouts() {
-  decoder_.Expire(ClockNow(), keys_);
-  for (char k : keys_) machine().keys.push_back(static_cast<std::uint8_t>(k));
-  keys_.clear();
+void TerminalConsole::MarkGone() {
+  guard_.MarkTerminalGone();
+  NoteInputGone();
 }
 
 void TerminalConsole::Write(std::string_view bytes) {
@@ -217,7 +150,7 @@ void TerminalConsole::Write(std::string_view bytes) {
       continue;
     }
     if (n <= 0) {
-      guard_.MarkTerminalGone();  // EIO, EPIPE: nobody is looking any more
+      MarkGone();  // EIO, EPIPE: nobody is looking any more
       return;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -230,12 +163,6 @@ void TerminalConsole::GiveBack() {
 }
 
 void TerminalConsole::Terminate(int code, std::string_view report) {
-  // The closing screen stays. Not when drawing it is what failed (the heap
-  // ran out while encoding a frame).
-  if (!terminating_) {
-    terminating_ = true;
-    ScanOut();
-  }
   GiveBack();
   while (!report.empty()) {
     ssize_t n = write(STDERR_FILENO, report.data(), report.size());
@@ -247,10 +174,6 @@ void TerminalConsole::Terminate(int code, std::string_view report) {
 }
 
 void TerminalConsole::TerminateBySignal(int signal) {
-  if (!terminating_) {
-    terminating_ = true;
-    ScanOut();
-  }
   GiveBack();
   SignalGuard::DieOf(signal);
 }

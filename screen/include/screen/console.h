@@ -4,13 +4,18 @@
 // machine it runs on. Everything above the screen subsystem reaches the
 // hardware only through these operations, written as a PC offers them
 // (video memory at a segment, BIOS services, VGA ports, the keyboard).
-// A backend (headless or terminal) derives from Console and supplies time,
-// sleeping, input and the end of the process.
+//
+// The console is also the core every backend shares: it decides when a
+// frame is scanned out, when a polling loop sleeps and when a request to
+// end the run is acted on (the rules are in console_pacing.cpp). A backend
+// (headless, terminal, window, web) derives from Console and supplies only
+// the primitives below; it makes no pacing decision of its own.
 
 #include <cstdint>
 #include <string_view>
 
 #include "screen/machine.h"
+#include "screen/snapshot.h"
 
 namespace screen {
 
@@ -20,6 +25,11 @@ inline constexpr std::uint16_t kPortDacReadIndex = 0x3C7;
 inline constexpr std::uint16_t kPortDacWriteIndex = 0x3C8;
 inline constexpr std::uint16_t kPortDacData = 0x3C9;
 inline constexpr std::uint8_t kStatusRetraceBit = 0x08;
+
+// The end requests a backend reports, by their POSIX signal numbers: a
+// closed window or tab is a hang-up too.
+inline constexpr int kHangUpSignal = 1;      // SIGHUP
+inline constexpr int kTerminateSignal = 15;  // SIGTERM
 
 class Console {
  public:
@@ -58,16 +68,18 @@ class Console {
   // BIOS wait service (int 15h, function 86h).
   void Wait(std::uint32_t microseconds);
 
-  // Ends the run. Backends restore whatever they changed first.
+  // Ends the run, the last picture shown. Backends restore whatever they
+  // changed first.
   [[noreturn]] void ExitProgram(int code);
   // The run-time error end: "Runtime error N" on stderr, then `detail` (more
   // lines, if any), and exit code N (203 heap overflow, or the I/O error
   // number of a failed file operation). Allocates nothing.
   [[noreturn]] void RunTimeError(int number, std::string_view detail = {});
 
-  // Run (outside any signal handler) when a hang-up or a termination request
-  // ends the run; the application saves the user's forms there. The run
-  // then ends as that signal ends it.
+  // Run when a hang-up or a termination request ends the run (outside any
+  // signal handler, at one of the points console_pacing.cpp names); the
+  // application saves the user's forms there. The run then ends as that
+  // signal ends it.
   using EndHook = void (*)();
   void SetEndHook(EndHook hook) { endHook_ = hook; }
   // The heap ran out (screen/heap_overflow.h): the end hook runs, unless
@@ -79,25 +91,62 @@ class Console {
   Nanos Now() const { return ClockNow(); }
 
  protected:
-  // Backend hooks.
+  // ---- The backend primitives: all a backend implements. ----
+
+  // The console clock: monotonic nanoseconds since the backend started.
   virtual Nanos ClockNow() const = 0;
-  // Sleeps until the console clock reaches `deadline`, or until a key
-  // arrives when `wakeOnKey` is set.
-  virtual void SleepUntil(Nanos deadline, bool wakeOnKey) = 0;
-  // Moves any input that has arrived into the type-ahead buffer; never blocks.
-  virtual void PumpInput() = 0;
-  // Called by every console operation; lets a backend scan out frames.
-  virtual void Tick() {}
-  // Ends the process with `code`; a backend puts back what it changed first,
-  // then writes `report` (if not empty) to stderr.
+
+  // Sleeps (in the kernel, or the window system's or browser's event loop,
+  // never spinning) until the clock reaches `deadline`, an event the backend
+  // reports comes (see PollEvents), or, with `wakeOnInput`, input is ready
+  // to read. `deadline` may be the largest Nanos: no deadline. May return
+  // early; the core checks again and calls it anew. Without `wakeOnInput`
+  // the core has no room for more keys: pending input must not end the
+  // sleep then.
+  virtual void Await(Nanos deadline, bool wakeOnInput) = 0;
+
+  // Moves the input that has arrived into `keys` as PC key codes, never
+  // blocking and never beyond keys.room(); what does not fit stays with the
+  // backend or at its source (the tty, the event queue) for the next call.
+  // Called only when there is room.
+  virtual void ReadInput(KeyQueue& keys) = 0;
+
+  // Shows `snapshot`, the whole screen. The core calls it only with a
+  // picture that differs from the last one shown, or after a redraw was
+  // reported. Returns false when the backend cannot take it now (a link
+  // that is full); the core then offers the picture again at a later
+  // retrace.
+  virtual bool Show(const Snapshot& snapshot) = 0;
+
+  // Reports what happened outside the program since the last call, through
+  // NoteEndRequest, NoteRedrawNeeded and NoteInputGone. Cheap and never
+  // blocking: the core calls it at every point where it acts on events.
+  virtual void PollEvents() {}
+
+  // Ends the process with `code`; a backend puts back what it changed
+  // first, then writes `report` (if not empty) to stderr.
   [[noreturn]] virtual void Terminate(int code, std::string_view report) = 0;
   // Ends the run as the signal would; by default with exit code 128 + signal.
   [[noreturn]] virtual void TerminateBySignal(int signal);
-  // Backends call this once an ending signal (SIGHUP, SIGTERM) has arrived:
-  // runs the end hook once, then TerminateBySignal.
+
+  // ---- Events a backend reports (from its primitives, never from a
+  // signal handler). The core acts on them at its defined points. ----
+
+  // A hang-up (closed window, tab or terminal) or termination request.
+  void NoteEndRequest(int signal);
+  // What the backend showed is gone (resize, continue after a stop): the
+  // next scan-out draws the whole picture, at once.
+  void NoteRedrawNeeded() { redrawNeeded_ = true; }
+  // No input can come any more: a wait for a key then ends the run as a
+  // hang-up.
+  void NoteInputGone() { inputGone_ = true; }
+
+  // Ends the run as an ending signal does: the end hook once, then
+  // TerminateBySignal.
   [[noreturn]] void EndBySignal(int signal);
   bool Ending() const { return ending_; }
-  // Observation points for tests and backends.
+
+  // Observation points for tests.
   virtual void OnRetraceStartSeen() {}
   virtual void OnWait(std::uint32_t /*microseconds*/) {}
 
@@ -106,18 +155,53 @@ class Console {
   std::uint8_t ReadDacData();
   void WriteDacData(std::uint8_t value);
 
+  // The pacing core (console_pacing.cpp).
+  void Operation();
+  void ActOnEvents();
+  void TakeInput();
+  bool Unshown() const;
+  void ScanOut();
+  void Block(Nanos deadline, bool endsOnKey);
+  void FinalShow();
+  [[noreturn]] void End(int code, std::string_view report);
+  [[noreturn]] void EndAsSignal(int signal);
+
   Machine machine_;
   EndHook endHook_ = nullptr;
   bool ending_ = false;
-  // A status read that repeats the previous one sleeps until the retrace
-  // bit's next edge, so a polling loop waits in the kernel, not on the CPU.
+
+  // Pacing state.
+  static constexpr std::int64_t kNoFrame = -1;
+  static constexpr std::uint64_t kNoOperation = ~std::uint64_t{0};
+  Snapshot shown_{};            // the one "last shown" picture
+  bool shownValid_ = false;     // false until the first show and after a redraw
+  std::int64_t lastCheckedFrame_ = kNoFrame;  // of the last frame-start check
+  std::int64_t lastShownFrame_ = kNoFrame;    // in which a picture was last shown
+  std::uint64_t operations_ = 0;
+  std::uint64_t emptyPollAt_ = kNoOperation;  // operation of the last empty KeyAvailable
   std::int64_t lastStatusInterval_ = -1;
+  int endRequest_ = 0;
+  bool redrawNeeded_ = false;
+  bool inputGone_ = false;
+  bool finalShowDone_ = false;
 };
 
 // The console that the screen services address, as the one display of the
-// machine. Bound by the program entry (or a test) before anything is drawn;
-// the console must outlive every use.
-void BindConsole(Console& console);
+// machine. Bound for the life of this object; the previous binding (or
+// none) comes back when it goes. The console must outlive the binding.
+class ConsoleBinding {
+ public:
+  explicit ConsoleBinding(Console& console);
+  ~ConsoleBinding();
+  ConsoleBinding(const ConsoleBinding&) = delete;
+  ConsoleBinding& operator=(const ConsoleBinding&) = delete;
+
+ private:
+  Console* previous_;
+};
+
+// The bound console. With none bound the process ends with a message: a
+// screen service was reached before the program entry (or a test) bound one.
 Console& BoundConsole();
 
 }  // namespace screen

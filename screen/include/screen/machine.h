@@ -6,7 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
+
+#include "screen/key_queue.h"
 
 namespace screen {
 
@@ -77,7 +78,7 @@ struct Machine {
   std::uint8_t equipment = kEquipmentColour80;
   CursorState cursor{};
   VgaDac dac{};
-  std::deque<std::uint8_t> keys;  // type-ahead buffer; an extended key is 0 then its scan code
+  KeyQueue keys;  // type-ahead buffer; an extended key is 0 then its scan code
   bool breakKeyDisabled = false;
   // False models an adapter whose status port never changes (no retrace).
   bool statusPortLive = true;

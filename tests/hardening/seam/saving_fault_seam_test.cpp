@@ -81,7 +81,6 @@ class SavingFaultSeamTest : public ScratchDirectoryTest,
  protected:
   void SetUp() override {
     ScratchDirectoryTest::SetUp();
-    screen::BindConsole(console_);
     console_.SetTextMode(3);
     screen::SelectVideoBuffer();
     screen::SelectRectVideoBuffer();
@@ -95,6 +94,7 @@ class SavingFaultSeamTest : public ScratchDirectoryTest,
   }
 
   screen::HeadlessConsole console_;
+  screen::ConsoleBinding binding_{console_};
 };
 
 TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {

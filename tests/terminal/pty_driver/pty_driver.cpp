@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     Report("NO CONSOLE " + whyNot);
     return 1;
   }
-  screen::BindConsole(*console);
+  screen::ConsoleBinding binding(*console);
   console->DisableBreakKey();
   console->SetEndHook(OnEnd);
   console->SetTextMode(3);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "terminal/screen_image.h"
+#include "screen/snapshot.h"
 #include "terminal/terminal_caps.h"
 #include "terminal/terminal_view.h"
 
@@ -17,8 +17,8 @@ class Presenter {
   explicit Presenter(TerminalCaps caps);
 
   // The bytes that make the terminal show `next`, sent as one write.
-  // Empty when nothing visible changed.
-  std::string Frame(const ScreenImage& next);
+  // Empty when nothing visible changed since the last one.
+  std::string Frame(const screen::Snapshot& next);
 
   // Forgets what the terminal shows (first paint, resize, SIGCONT): the next
   // Frame clears and draws everything.
@@ -31,13 +31,12 @@ class Presenter {
   const TerminalCaps& caps() const { return caps_; }
 
  private:
-  std::string FirstPaint(const ScreenImage& next, const TermGrid& grid);
+  std::string FirstPaint(const screen::Snapshot& next, const TermGrid& grid);
   std::string Update(const TermGrid& grid, const CursorAppearance& cursor);
   std::string Bracketed(std::string body) const;
 
   TerminalCaps caps_;
   TerminalView view_{};
-  ScreenImage lastImage_{};  // what Frame was last given; meaningful while valid_
   bool valid_ = false;
 };
 

@@ -10,7 +10,7 @@
 
 #include "screen/machine.h"
 #include "terminal/colour_mapping.h"
-#include "terminal/screen_image.h"
+#include "screen/snapshot.h"
 #include "terminal/terminal_caps.h"
 
 namespace terminal {
@@ -45,6 +45,6 @@ constexpr int GridIndex(int column, int row) {
 TermCell CellOfAttribute(std::uint8_t glyph, std::uint8_t attr,
                          const std::array<screen::Rgb, 256>& dac, ColourMode mode);
 
-TermGrid GridOfImage(const ScreenImage& image, ColourMode mode);
+TermGrid GridOfImage(const screen::Snapshot& image, ColourMode mode);
 
 }  // namespace terminal

@@ -1,11 +1,10 @@
 #pragma once
 
-// The console in a real terminal: the emulated screen scanned out to the
-// terminal like a monitor would (at each retrace in which something
-// changed, and at once before the program blocks), the keyboard read raw
-// and decoded into PC keys, time from the monotonic clock, waits asleep in
-// poll(). Every end puts the terminal back as it was found, without
-// clearing what the program last showed.
+// The console in a real terminal: each picture the console core hands over
+// encoded for the terminal, the keyboard read raw and decoded into PC keys,
+// time from the monotonic clock, sleeps in ppoll(). Every end puts the
+// terminal back as it was found, without clearing what the program last
+// showed. When and what to show is the core's business (screen/console.h).
 
 #include <termios.h>
 
@@ -37,29 +36,23 @@ class TerminalConsole : public screen::Console {
 
  protected:
   screen::Nanos ClockNow() const override;
-  void SleepUntil(screen::Nanos deadline, bool wakeOnKey) override;
-  void PumpInput() override;
-  void Tick() override;
+  void Await(screen::Nanos deadline, bool wakeOnInput) override;
+  void ReadInput(screen::KeyQueue& keys) override;
+  bool Show(const screen::Snapshot& snapshot) override;
+  void PollEvents() override;
   [[noreturn]] void Terminate(int code, std::string_view report) override;
   [[noreturn]] void TerminateBySignal(int signal) override;
 
  private:
   // Raw mode, cursor hidden, everything to be drawn anew (at the start and
-  // after a stop); `paintNow` draws it at once.
-  void TakeTerminal(bool paintNow);
-  // After a resize: the whole screen, or the notice in a terminal too small.
-  void Redraw(bool paintNow);
-  ScreenImage CurrentImage() const;
-  // Something differs from what the terminal was last sent.
-  bool Unshown() const;
-  // Sends the frame if anything changed.
-  void ScanOut();
-  void HandleNoted();
-  // Sleeps until input, a noted signal or `deadline`, whichever is first.
-  void Await(screen::Nanos deadline);
-  // Reads what the terminal has sent (without blocking) into the keys.
-  void ReadInput();
-  void DecodeTimeouts();
+  // after a stop).
+  void TakeTerminal();
+  // After a resize: everything to be drawn anew, or the notice in a
+  // terminal too small.
+  void CheckSize();
+  // Moves decoded keys into `keys` while there is room.
+  void MoveDecoded(screen::KeyQueue& keys);
+  void MarkGone();
   void Write(std::string_view bytes);
   void GiveBack();
 
@@ -67,18 +60,12 @@ class TerminalConsole : public screen::Console {
   Presenter presenter_;
   KeyDecoder decoder_;
   SignalGuard guard_;
-  std::int64_t clockOrigin_ = 0;        // CLOCK_MONOTONIC at start, in ns
-  std::int64_t lastCheckedFrame_ = -1;  // frame clock index of the last Tick check
-  std::int64_t lastWrittenFrame_ = -1;  // and of the last frame sent
-  ScreenImage shown_{};
-  bool shownValid_ = false;
+  std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;
-  bool terminating_ = false;
-  std::string keys_;  // decoded, not yet in the type-ahead buffer
-  // Console operations so far, and the one at which KeyAvailable last found
-  // nothing: a loop of bare key polls sleeps until the next frame.
-  std::uint64_t operations_ = 0;
-  std::uint64_t emptyPollAt_ = ~std::uint64_t{0};
+  // Decoded keys not yet in the type-ahead buffer, from `decodedAt_` on: at
+  // most one read's worth, since the tty is read only once they are gone.
+  std::string decoded_;
+  std::size_t decodedAt_ = 0;
 };
 
 }  // namespace terminal
