@@ -12,34 +12,28 @@ namespace {
 constexpr std::string_view kBeginSynchronizedUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndSynchronizedUpdate = "\x1b[?2026l";
 
-// A frame's bytes and the view of the terminal once it has taken them.
-struct Attempt {
-  std::string bytes;
-  TerminalView view;
-};
-
-Attempt Encode(const TerminalView& from, const TermGrid& grid, const CursorAppearance& cursor,
-               const TerminalCaps& caps, const RowScroll* scroll) {
-  Attempt a{{}, from};
-  EscapeWriter writer(a.bytes, a.view.state, caps);
-  if (scroll) ScrollRows(a.view, *scroll, writer);
-  PaintChanges(a.view, grid, writer);
-  PlaceTerminalCursor(cursor, writer);
-  return a;
-}
-
 }  // namespace
+
+void Presenter::Encode(const TermGrid& grid, const CursorAppearance& cursor,
+                       const RowScroll* scroll, Attempt& attempt) const {
+  attempt.bytes.clear();
+  attempt.view = view_;
+  EscapeWriter writer(attempt.bytes, attempt.view.state, caps_);
+  if (scroll) ScrollRows(attempt.view, *scroll, writer);
+  PaintChanges(attempt.view, grid, writer);
+  PlaceTerminalCursor(cursor, writer);
+}
 
 Presenter::Presenter(TerminalCaps caps) : caps_(caps) {}
 
 std::string Presenter::Frame(const screen::Snapshot& next) {
-  TermGrid grid = GridOfImage(next, caps_.colour);
-  if (!valid_) return Bracketed(FirstPaint(next, grid));
-  return Bracketed(Update(grid, AppearanceOfCursor(next.cursor)));
+  FillGridFromImage(next, caps_.colour, grid_);
+  if (!valid_) return Bracketed(FirstPaint(next, grid_));
+  return Bracketed(Update(grid_, AppearanceOfCursor(next.cursor)));
 }
 
 std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& grid) {
-  view_ = TerminalView{};
+  ForgetView(view_);
   std::string bytes;
   EscapeWriter writer(bytes, view_.state, caps_);
   // Cleared in the mode's blank (light grey on black, 07h, through the
@@ -67,13 +61,15 @@ std::string Presenter::Update(const TermGrid& grid, const CursorAppearance& curs
     return bytes;
   }
   // Each way is tried in full on a copy and the shortest kept.
-  Attempt best = Encode(view_, grid, cursor, caps_, nullptr);
+  std::size_t best = 0;
+  Encode(grid, cursor, nullptr, attempts_[best]);
   for (const RowScroll& scroll : scrolls) {
-    Attempt scrolled = Encode(view_, grid, cursor, caps_, &scroll);
-    if (scrolled.bytes.size() < best.bytes.size()) best = std::move(scrolled);
+    Attempt& trial = attempts_[1 - best];
+    Encode(grid, cursor, &scroll, trial);
+    if (trial.bytes.size() < attempts_[best].bytes.size()) best = 1 - best;
   }
-  view_ = std::move(best.view);
-  return std::move(best.bytes);
+  view_ = attempts_[best].view;
+  return std::move(attempts_[best].bytes);
 }
 
 std::string Presenter::Bracketed(std::string body) const {

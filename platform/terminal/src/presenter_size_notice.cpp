@@ -32,7 +32,7 @@ std::vector<std::string> WrapWords(std::string_view text, int width) {
 }  // namespace
 
 std::string Presenter::SizeNotice(int columns, int rows) {
-  view_ = TerminalView{};
+  ForgetView(view_);
   valid_ = false;
   std::string bytes;
   EscapeWriter writer(bytes, view_.state, caps_);

@@ -32,12 +32,10 @@ TermCell CellOfAttribute(std::uint8_t glyph, std::uint8_t attr,
   return MakeCell(glyph, attr, MapPcColours(dac, mode));
 }
 
-TermGrid GridOfImage(const screen::Snapshot& image, ColourMode mode) {
+void FillGridFromImage(const screen::Snapshot& image, ColourMode mode, TermGrid& grid) {
   PcColours colours = MapPcColours(image.dac, mode);
-  TermGrid grid;
   for (int i = 0; i < kGridCells; ++i)
     grid[i] = MakeCell(image.video[2 * i], image.video[2 * i + 1], colours);
-  return grid;
 }
 
 }  // namespace terminal

@@ -118,16 +118,17 @@ void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
       if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) MarkGone();
       break;
     }
-    char buffer[4096];
-    ssize_t n = read(setup_.inFd, buffer, sizeof buffer);
+    std::array<char, 4096>& buffer = readBuffer_;
+    ssize_t n = read(setup_.inFd, buffer.data(), buffer.size());
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
     if (n <= 0) {
       MarkGone();  // hang-up: end of file or EIO
       break;
     }
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)), ClockNow(), decoded_);
+    decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), ClockNow(),
+                  decoded_);
     MoveDecoded(keys);
-    if (n < static_cast<ssize_t>(sizeof buffer)) break;
+    if (n < static_cast<ssize_t>(buffer.size())) break;
   }
   decoder_.Expire(ClockNow(), decoded_);
   MoveDecoded(keys);

@@ -4,10 +4,12 @@
 // emulated screen in, the bytes that take the terminal there out. Pure: no
 // I/O, no clock.
 
+#include <array>
 #include <string>
 
 #include "screen/snapshot.h"
 #include "terminal/terminal_caps.h"
+#include "terminal/row_scroll.h"
 #include "terminal/terminal_view.h"
 
 namespace terminal {
@@ -35,8 +37,20 @@ class Presenter {
   std::string Update(const TermGrid& grid, const CursorAppearance& cursor);
   std::string Bracketed(std::string body) const;
 
+  // A frame's bytes and the view of the terminal once it has taken them.
+  struct Attempt {
+    std::string bytes;
+    TerminalView view;
+  };
+  void Encode(const TermGrid& grid, const CursorAppearance& cursor, const RowScroll* scroll,
+              Attempt& attempt) const;
+
   TerminalCaps caps_;
   TerminalView view_{};
+  // Scratch space of Frame, kept here rather than on the stack (a grid and
+  // a view are 24 and 26 KB; the program runs on a stack of 64 KB).
+  TermGrid grid_{};
+  std::array<Attempt, 2> attempts_{};
   bool valid_ = false;
 };
 

@@ -45,6 +45,8 @@ constexpr int GridIndex(int column, int row) {
 TermCell CellOfAttribute(std::uint8_t glyph, std::uint8_t attr,
                          const std::array<screen::Rgb, 256>& dac, ColourMode mode);
 
-TermGrid GridOfImage(const screen::Snapshot& image, ColourMode mode);
+// Fills `grid` in place: a grid is 24 KB, too large to pass around on a
+// small stack.
+void FillGridFromImage(const screen::Snapshot& image, ColourMode mode, TermGrid& grid);
 
 }  // namespace terminal

@@ -8,6 +8,7 @@
 
 #include <termios.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ class TerminalConsole : public screen::Console {
   // Decoded keys not yet in the type-ahead buffer, from `decodedAt_` on: at
   // most one read's worth, since the tty is read only once they are gone.
   std::string decoded_;
+  std::array<char, 4096> readBuffer_{};  // off the stack, which may be small
   std::size_t decodedAt_ = 0;
 };
 

@@ -46,4 +46,13 @@ struct TerminalView {
   TermColour marginBackground{};
 };
 
+// Forgets everything in place; assigning a fresh TerminalView would build
+// the 26 KB temporary on the stack.
+inline void ForgetView(TerminalView& view) {
+  view.cells.fill(TermCell{});
+  view.known.fill(false);
+  view.state = TerminalState{};
+  view.marginBackground = TermColour{};
+}
+
 }  // namespace terminal
