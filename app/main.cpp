@@ -1,5 +1,6 @@
 // The executable: the command line, the terminal console, the program entry.
 
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,9 +16,15 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (std::optional<int> exitCode = app::HandleCommandLine(args, std::cout, std::cerr)) {
+  app::RunSettings settings;
+  if (std::optional<int> exitCode =
+          app::HandleCommandLine(args, [](const char* name) { return std::getenv(name); },
+                                 VORLAINE_RECRUITER_ADDRESS, settings,
+                                 std::cout, std::cerr)) {
     return *exitCode;
   }
+  app::RecruiterAddress = settings.recruiterAddress;
+  app::FormFileFolder = settings.outputFolder;
   // Lives for the rest of the process: the run ends inside the console.
   std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
   if (console == nullptr) {

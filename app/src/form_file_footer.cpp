@@ -5,7 +5,8 @@
 
 namespace app {
 
-const screen::PString RecruiterAddress = VORLAINE_RECRUITER_ADDRESS;
+screen::PString RecruiterAddress = VORLAINE_RECRUITER_ADDRESS;
+std::string FormFileFolder = ".";
 
 std::string FormFileFooter() {
   // The rule opens with a run, so the first "-" of DashRule is dropped.

@@ -40,11 +40,13 @@ int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode, std
   const bool replacing = ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : newFileMode;
   // A hidden name beside the real one, so the rename stays in one directory.
+  const std::size_t slash = name.rfind('/');
+  const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   static unsigned serial = 0;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     char suffix[48];
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), serial++);
-    tempName = "." + name + suffix;
+    tempName = name.substr(0, base) + "." + name.substr(base) + suffix;
     // Noted before it exists, so a run that dies from here on removes it.
     if (!screen::NoteUnfinishedFile(tempName)) return ENAMETOOLONG;
     fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);

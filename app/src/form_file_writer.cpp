@@ -23,7 +23,9 @@ mode_t NewFileMode(int kind) {
 
 int WriteFormFile(int kind, FormFileIo& io) {
   const FormKindInfo& info = FormCatalogue(kind);
-  const std::string name = info.FileName;
+  // In the current folder the bare name says the same.
+  const std::string name =
+      FormFileFolder == "." ? std::string(info.FileName) : FormFileFolder + "/" + info.FileName;
 
   if (int error = io.CheckReplaceable(name)) return error;
   std::string tempName;

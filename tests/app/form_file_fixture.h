@@ -16,6 +16,7 @@
 
 #include "app/form_catalogue.h"
 #include "app/form_file_io.h"
+#include "app/form_files.h"
 
 namespace app {
 
@@ -32,6 +33,7 @@ class ScratchDirectoryTest : public ::testing::Test {
   }
   void TearDown() override {
     UseFormFileIo(nullptr);
+    FormFileFolder = ".";
     ResetFormCatalogue();
     std::filesystem::current_path(home_);
     std::filesystem::remove_all(scratch_);

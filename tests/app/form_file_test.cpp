@@ -123,6 +123,35 @@ TEST_F(FormFileTest, EmptyArtistFileIsBannerBareLabelLinesAndFooter) {
   EXPECT_EQ(Listing(), std::set<std::string>{"rip_app.qel"}) << "no temporary file stays";
 }
 
+// The operating system's io, noting the temporary file's name.
+class TemporaryNameIo : public FormFileIo {
+ public:
+  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+                      int& fd) override {
+    int error = FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
+    made = tempName;
+    return error;
+  }
+  std::string made;
+};
+
+TEST_F(FormFileTest, InAnOutputFolderTheFileAndItsTemporaryAreMadeThere) {
+  std::filesystem::create_directory("out");
+  FormFileFolder = "out";
+  TemporaryNameIo io;
+  ASSERT_EQ(WriteFormFile(3, io), 0);
+  EXPECT_EQ(io.made.rfind("out/.rip_app.qel.", 0), 0u) << io.made;
+  std::string expected = Banner();
+  for (const std::string& name : kArtistLabels) expected += name + kBar + kCrLf;
+  expected += ExpectedFooter();
+  EXPECT_EQ(Contents("out/rip_app.qel"), expected);
+  EXPECT_EQ(Listing(), std::set<std::string>{"out"});
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("out"),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "no temporary file stays";
+}
+
 TEST_F(FormFileTest, FilledArtistFileCarriesEachValueAsStoredAFullWidthOneIncluded) {
   FormValue(1, 1) = "zyx";
   FormValue(1, 12) = "01.02.77";  // birthday, all 8 columns

@@ -61,9 +61,11 @@ std::string ReachableCopyOfProgram() {
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+  for (const std::string& a : options.arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
   if (options.beforeExec) options.beforeExec();
-  execve(program.c_str(), argv, envp.data());
+  execve(program.c_str(), argv.data(), envp.data());
   _exit(127);
 }
 
@@ -190,6 +192,7 @@ void AppSession::Pump(int ms) {
   for (;;) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
+    bytesShown_ += static_cast<std::size_t>(n);
     vterm_input_write(vt_, buffer, static_cast<size_t>(n));
   }
   vterm_screen_flush_damage(screen_);

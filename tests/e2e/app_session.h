@@ -39,6 +39,7 @@ struct RunOptions {
   std::vector<std::string> environment = {};
   // Runs in the child last before the program starts (limits, signal masks).
   std::function<void()> beforeExec = {};
+  std::vector<std::string> arguments = {};  // after the program's name
 };
 
 class AppSession {
@@ -81,6 +82,8 @@ class AppSession {
   // Bytes for the terminal from someone else, such as the shell after the
   // program has ended.
   void FeedTerminal(std::string_view bytes);
+  // How many bytes the terminal has been sent so far.
+  std::size_t BytesShown() const { return bytesShown_; }
   // The program's wait status once it has ended.
   std::optional<int> AwaitEnd(Clock::duration timeout = 15s);
 
@@ -106,6 +109,7 @@ class AppSession {
   VTermScreen* screen_ = nullptr;
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true;
+  std::size_t bytesShown_ = 0;
 };
 
 // True when the mode a program left behind is the one it found.

@@ -17,11 +17,12 @@ struct Outcome {
 };
 
 // Runs the program with `arguments`, stdin from /dev/null, stdout and stderr
-// into files.
-Outcome RunWithoutTerminal(const std::string& arguments) {
+// into files, unless `stdoutTo` names another place for stdout.
+Outcome RunWithoutTerminal(const std::string& arguments, const std::string& stdoutTo = "") {
   ScratchDir dir;
   const std::string line = std::string(APPGEN_PATH) + " " + arguments + " </dev/null >" +
-                           (dir / "out").string() + " 2>" + (dir / "err").string();
+                           (stdoutTo.empty() ? (dir / "out").string() : stdoutTo) + " 2>" +
+                           (dir / "err").string();
   int status = std::system(line.c_str());
   Outcome o;
   if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);
@@ -33,13 +34,24 @@ Outcome RunWithoutTerminal(const std::string& arguments) {
 TEST(CommandLine, VersionAndHelpAnswerOnStdoutWithoutATerminal) {
   Outcome version = RunWithoutTerminal("--version");
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "vorlaine-appgen 1.0.0\n");
+  EXPECT_EQ(version.out.rfind("vorlaine-appgen 1.0.0\nCopyright (c) ", 0), 0u) << version.out;
   EXPECT_EQ(version.err, "");
 
-  Outcome help = RunWithoutTerminal("--help");
+  Outcome help = RunWithoutTerminal("-h");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("usage: vorlaine-appgen [--help | --version]\n", 0), 0u) << help.out;
+  EXPECT_EQ(help.out.rfind("usage: vorlaine-appgen [--recruiter ADDRESS] [--output-dir DIR]\n", 0),
+            0u)
+      << help.out;
   EXPECT_EQ(help.err, "");
+}
+
+TEST(CommandLine, AnswerToAFullDiskIsAnErrorOnStderr) {
+  for (const char* option : {"--help", "--version"}) {
+    Outcome o = RunWithoutTerminal(option, "/dev/full");
+    EXPECT_EQ(o.exitCode, 74) << option;
+    EXPECT_EQ(o.err, "vorlaine-appgen: cannot write the answer: No space left on device\n")
+        << option;
+  }
 }
 
 TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
@@ -47,8 +59,8 @@ TEST(CommandLine, AnyOtherArgumentIsAUsageError) {
   EXPECT_EQ(o.exitCode, 64);
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(o.err,
-            "vorlaine-appgen: unexpected argument '--colour'\n"
-            "usage: vorlaine-appgen [--help | --version]\n");
+            "vorlaine-appgen: unknown option '--colour'\n"
+            "Try 'vorlaine-appgen --help' for more information.\n");
 }
 
 TEST(CommandLine, WithoutATerminalTheProgramSaysSoAndEndsWithOne) {

@@ -39,7 +39,8 @@ const char* const kArtistLabels[] = {
 
 }  // namespace
 
-std::string ExpectedArtistFile(const std::vector<std::string>& values) {
+std::string ExpectedArtistFile(const std::vector<std::string>& values,
+                               const std::string& recruiter) {
   std::string file;
   for (const char* line : kBannerArt) file += Lines(line);
   file += Lines("-" + Bars(10) + "-" + Bars(10) + "-" + Bars(16) + "-" + Bars(8) + "-" + Bars(15) +
@@ -50,8 +51,7 @@ std::string ExpectedArtistFile(const std::vector<std::string>& values) {
   file += Lines(Bars(5) + "-" + Bars(11) + "-" + Bars(11) + "--" + Bars(21) + "-" + Bars(20) + "-" +
                 Bars(1) + "-" + Bars(2));
   file += Lines(" <eoapp> please zip all applicationforms (along with atleast 3 of your finest");
-  file += Lines(std::string(" prods, if applying  as an artist)  and send it to  ") +
-                RECRUITER_ADDRESS + "  or");
+  file += Lines(" prods, if applying  as an artist)  and send it to  " + recruiter + "  or");
   file += " contact him on irc...";
   return file;
 }

@@ -9,7 +9,9 @@
 namespace e2e {
 
 // The lines of an artist form (19 fields) holding `values` from field 1 on;
-// the other fields empty.
-std::string ExpectedArtistFile(const std::vector<std::string>& values);
+// the other fields empty. `recruiter` (code page 437 bytes) is the address
+// in the footer: the build's unless a run was given another.
+std::string ExpectedArtistFile(const std::vector<std::string>& values,
+                               const std::string& recruiter = RECRUITER_ADDRESS);
 
 }  // namespace e2e

@@ -19,8 +19,8 @@ class FormFileIo {
   // (which is replaced, never followed), or a file the user may write. A file
   // without any write permission is read-only for everyone, root included.
   virtual int CheckReplaceable(const std::string& name);
-  // Creates a new, empty file beside `name` (never an existing one), open
-  // for writing. It has the permission bits of the file it is to replace,
+  // Creates a new, empty file beside `name`, in the same folder (never an
+  // existing one), open for writing. It has the permission bits of the file it is to replace,
   // or `newFileMode` less the umask when `name` is no file yet (or a
   // symbolic link). Until Rename or Discard, a run that dies removes it.
   virtual int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,

@@ -7,11 +7,10 @@
 
 namespace app {
 
-// Writes the form file of `kind` (1-7) under its name in the current
-// directory. On success the name holds the complete new file, with the
-// permission bits of the file it replaced; a new file is 0666 less the
-// umask, but 0600 less the umask for the board form, which holds a
-// password. On a failure whatever had that name is left as it was and no
+// Writes the form file of `kind` (1-7) under its name in FormFileFolder.
+// On success the name holds the complete new file, with the permission bits
+// of the file it replaced; a new file is 0666 less the umask, but 0600 less
+// the umask for the board form, which holds a password. On a failure whatever had that name is left as it was and no
 // temporary file stays.
 // Returns 0 or the errno value of the step that failed.
 int WriteFormFile(int kind, FormFileIo& io);

@@ -9,8 +9,12 @@
 
 namespace app {
 
-// The recruiter's address, a build setting.
-extern const screen::PString RecruiterAddress;
+// The recruiter's address: the build's default until the command line or
+// the environment gives another at start-up.
+extern screen::PString RecruiterAddress;
+// The folder the form files are written to: the current one unless the
+// command line or the environment names another at start-up.
+extern std::string FormFileFolder;
 
 // The 10 banner lines that open every form file, each ended by CR LF.
 std::string_view FormFileBanner();

@@ -1,0 +1,73 @@
+#include "app/run_settings.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "codepage/unicode_to_cp437.h"
+#include "codepage/utf8.h"
+
+namespace app {
+
+namespace {
+
+bool IsControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+}  // namespace
+
+std::optional<std::string> ParseRecruiterAddress(std::string_view utf8, screen::PString& address) {
+  if (utf8.empty()) return "is empty";
+  std::optional<std::u32string> characters = codepage::DecodeUtf8(utf8);
+  if (!characters) return "is not valid UTF-8";
+  if (characters->size() > kMaxRecruiterAddress) {
+    return "is longer than " + std::to_string(kMaxRecruiterAddress) + " characters";
+  }
+  screen::PString bytes;
+  for (std::size_t i = 0; i < characters->size(); ++i) {
+    const char32_t c = (*characters)[i];
+    const std::string where = " at character " + std::to_string(i + 1);
+    if (IsControl(c)) return "has a control character" + where;
+    std::optional<std::uint8_t> byte = codepage::UnicodeToCp437(c);
+    if (!byte) return "has a character that code page 437 lacks" + where;
+    bytes.Append(static_cast<char>(*byte));
+  }
+  address = bytes;
+  return std::nullopt;
+}
+
+std::optional<std::string> CheckOutputFolder(std::string_view path) {
+  if (path.empty()) return "is empty";
+  // Bytes, not characters: a folder's name need not be UTF-8.
+  for (char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) return "has a control character";
+  }
+  struct stat st {};
+  if (::stat(std::string(path).c_str(), &st) != 0) {
+    if (errno == ENOENT) return "does not exist";
+    return std::string("cannot be reached: ") + std::strerror(errno);
+  }
+  if (!S_ISDIR(st.st_mode)) return "is not a folder";
+  return std::nullopt;
+}
+
+std::string Printable(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      out += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+}  // namespace app
