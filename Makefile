@@ -3,6 +3,7 @@ BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 BENCH_DIR      ?= build-bench
 FUZZ_DIR       ?= build-fuzz
+RELEASE_DIR    ?= build-release
 FUZZ_SECONDS   ?= 120
 PREFIX         ?= /usr/local
 CMAKE_ARGS     ?=
@@ -16,7 +17,7 @@ TEST_DIR := $(BUILD_DIR)
 TEST_CMAKE_ARGS :=
 endif
 
-.PHONY: all build run test deps bench fuzz install clean format screenshots
+.PHONY: all build run test deps bench fuzz release install deb clean format screenshots
 
 all: build
 
@@ -60,11 +61,26 @@ fuzz: deps
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target vorlaine_fuzzers
 	platform/terminal/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
-install: build
-	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+# What is shipped is built apart, in Release and without the tests.
+$(RELEASE_DIR)/build.ninja:
+	@tools/install-deps build
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
+
+release: $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+# The program stripped, its manual page, README and licence (DESTDIR is
+# honoured).
+install: release
+	cmake --install $(RELEASE_DIR) --prefix $(PREFIX) --strip
+
+# A Debian package in $(RELEASE_DIR)/package/, for `apt install ./...deb`.
+deb: release
+	@tools/install-deps package
+	cd $(RELEASE_DIR) && cpack -G DEB
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(RELEASE_DIR)
