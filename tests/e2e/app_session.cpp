@@ -103,8 +103,9 @@ AppSession::AppSession(const RunOptions& options) {
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
 
-  const std::string program =
-      options.unprivileged && geteuid() == 0 ? ReachableCopyOfProgram() : std::string(APPGEN_PATH);
+  const std::string program = !options.program.empty() ? options.program.string()
+                              : options.unprivileged && geteuid() == 0 ? ReachableCopyOfProgram()
+                                                                       : std::string(APPGEN_PATH);
   pid_ = fork();
   if (pid_ == 0) {
     close(master_);

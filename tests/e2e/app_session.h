@@ -40,6 +40,8 @@ struct RunOptions {
   // Runs in the child last before the program starts (limits, signal masks).
   std::function<void()> beforeExec = {};
   std::vector<std::string> arguments = {};  // after the program's name
+  // Another program to run in the terminal instead, such as an ssh client.
+  std::filesystem::path program = {};
 };
 
 class AppSession {

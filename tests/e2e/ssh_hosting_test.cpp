@@ -1,0 +1,140 @@
+// The program hosted over ssh as deploy/ssh ships it: a private sshd whose
+// forced command is the session wrapper, and an ssh client in a terminal.
+// The forms land in the spool, one private folder per session, whether the
+// applicant leaves or the connection dies.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app_session.h"
+#include "expected_form_file.h"
+#include "private_sshd.h"
+#include "scratch_dir.h"
+
+namespace e2e {
+namespace {
+
+std::string Contents(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> Names(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether any row of the terminal holds `text`.
+bool ShowsAnywhere(const AppSession& client, const std::string& text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (client.Text(1, row, 80).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+class SshHostingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (sshd_.badConfiguration()) FAIL() << sshd_.whyNot();
+    if (!sshd_.whyNot().empty()) GTEST_SKIP() << sshd_.whyNot();
+  }
+
+  RunOptions ClientOptions() const {
+    RunOptions options{home_.path(), {}, false};
+    options.program = sshd_.ClientProgram();
+    options.arguments = sshd_.ClientArguments();
+    return options;
+  }
+
+  PrivateSshd sshd_;
+  ScratchDir home_;  // the client's current folder, which nothing is written to
+};
+
+TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
+  AppSession client(ClientOptions());
+  ASSERT_TRUE(client.Started());
+  // "·" shows only in UTF-8: the wrapper gave the session a locale the
+  // client did not send.
+  ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
+  client.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
+  ASSERT_TRUE(client.AwaitText(5, 3, "handle:"));
+  client.Type("zork\r");
+  ASSERT_TRUE(client.AwaitText(19, 3, "zork"));
+  client.Type("ann smith");
+  ASSERT_TRUE(client.AwaitText(19, 4, "ann smith"));
+  client.Type(kEscKey);
+  ASSERT_TRUE(client.AwaitText(4, 19, "rip> cs"));
+  client.Type(kEscKey);
+  ASSERT_TRUE(client.AwaitText(25, 23, "press space to return to operating system"));
+  client.Type(" ");
+
+  const std::string told = "vorlaine: received rip_app.qel - thank you";
+  EXPECT_TRUE(client.AwaitCondition([&] { return ShowsAnywhere(client, told); }, 15s))
+      << "the applicant is not told what was received";
+  const std::optional<int> status = client.AwaitEnd();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ssh ended with " << *status;
+
+  const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  struct stat folder {};
+  ASSERT_EQ(stat(sessions[0].c_str(), &folder), 0);
+  EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the session folder is not private";
+  EXPECT_EQ(Names(sessions[0]), std::vector<std::string>{"rip_app.qel"});
+  EXPECT_EQ(Contents(sessions[0] / "rip_app.qel"), ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_TRUE(Names(home_.path()).empty());
+}
+
+TEST_F(SshHostingTest, AClientKilledMidFormLeavesItsMarkedFormInItsOwnFolder) {
+  // A first applicant leaves without a form: the second one's folder is
+  // another.
+  {
+    AppSession first(ClientOptions());
+    ASSERT_TRUE(first.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
+    first.Type(kEscKey);
+    ASSERT_TRUE(first.AwaitText(25, 23, "press space to return to operating system"));
+    first.Type(" ");
+    EXPECT_TRUE(first.AwaitCondition(
+        [&] { return ShowsAnywhere(first, "vorlaine: no forms were received."); }, 15s));
+    ASSERT_TRUE(first.AwaitEnd().has_value());
+  }
+  EXPECT_TRUE(sshd_.Sessions().empty()) << "an empty session folder stays";
+
+  AppSession client(ClientOptions());
+  ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
+  client.Type(kEnterKey);
+  ASSERT_TRUE(client.AwaitText(5, 3, "handle:"));
+  client.Type("vel");
+  ASSERT_TRUE(client.AwaitText(19, 3, "vel"));
+  client.Signal(SIGKILL);
+
+  // The server sees the connection drop, the program gets a hang-up and
+  // writes the marked form.
+  std::filesystem::path form;
+  EXPECT_TRUE(client.AwaitCondition(
+      [&] {
+        const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
+        if (sessions.size() != 1) return false;
+        form = sessions[0] / "ans_app.qel";
+        return Contents(form) == ExpectedArtistFile({"vel"});
+      },
+      15s))
+      << "the spool holds " << sshd_.Sessions().size() << " folders; " << sshd_.Log();
+}
+
+}  // namespace
+}  // namespace e2e
