@@ -4,6 +4,7 @@ SANITIZE_DIR   ?= build-sanitize
 BENCH_DIR      ?= build-bench
 FUZZ_DIR       ?= build-fuzz
 RELEASE_DIR    ?= build-release
+FORMS          ?= forms
 FUZZ_SECONDS   ?= 120
 PREFIX         ?= /usr/local
 CMAKE_ARGS     ?=
@@ -28,9 +29,14 @@ $(BUILD_DIR)/build.ninja:
 build: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# The form files go to $(FORMS), which the end of the run lists.
 run: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlaine-appgen
-	./$(BUILD_DIR)/vorlaine-appgen
+	@mkdir -p "$(FORMS)"
+	@./$(BUILD_DIR)/vorlaine-appgen --output-dir "$(FORMS)"; status=$$?; \
+	  echo "The form files are in $(abspath $(FORMS)):"; \
+	  ls -1 "$(FORMS)" | grep '_app\.qel$$' | sed 's/^/  /' | grep . || echo "  (none yet)"; \
+	  exit $$status
 
 deps:
 	@tools/install-deps

@@ -37,6 +37,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/ssh DESTINATION ${VORLAINE_DOC_DI
         USE_SOURCE_PERMISSIONS)
 
 if(TARGET vorlaine_window)
+  # The window draws with a font of its own, which is under its own licence.
+  install(FILES ${PROJECT_SOURCE_DIR}/platform/vga/data/LICENSE.font DESTINATION ${VORLAINE_DOC_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/desktop/vorlaine-appgen.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/desktop/vorlaine-appgen.svg

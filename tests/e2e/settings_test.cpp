@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ std::vector<std::string> WithFolder(std::vector<std::string> values, const std::
     if (std::size_t at = v.find("{out}"); at != std::string::npos) v.replace(at, 5, folder);
   }
   return values;
+}
+
+void PrintTo(const Given& given, std::ostream* os) {
+  *os << given.name;
 }
 
 class SettingsTest : public ::testing::TestWithParam<Given> {};
@@ -86,6 +91,10 @@ struct Refused {
   std::vector<std::string> environment;
   std::string message;
 };
+
+void PrintTo(const Refused& refused, std::ostream* os) {
+  *os << refused.name;
+}
 
 class RefusedSettingTest : public ::testing::TestWithParam<Refused> {};
 

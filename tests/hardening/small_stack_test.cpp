@@ -23,10 +23,6 @@ using e2e::ScratchDir;
 constexpr rlim_t kSmallStack = 64 * 1024;
 
 TEST(SmallStackTest, WholeRunWithAFormFitsIn64Kilobytes) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer pads every stack frame with red zones, so its build needs "
-                  "a larger stack than the program does";
-#endif
   ScratchDir dir;
   e2e::RunOptions options = RunIn(dir);
   options.beforeExec = [] {

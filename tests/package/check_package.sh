@@ -39,12 +39,14 @@ check_layout() {
   if [ "$window" = 1 ]; then
     check_file "$desktop"
     check_file "$icon"
+    check_file "$doc/LICENSE.font"
     if command -v desktop-file-validate >/dev/null; then
       desktop-file-validate "$desktop" || fail "desktop entry: desktop-file-validate"
     fi
   else
     [ ! -e "$desktop" ] || fail "a desktop entry without the window backend"
     [ ! -e "$icon" ] || fail "an icon without the window backend"
+    [ ! -e "$doc/LICENSE.font" ] || fail "the font's licence without the window backend"
   fi
   if ! lint=$(mandoc -Tlint -W warning "$root/share/man/man1/vorlaine-appgen.1.gz" 2>&1); then
     fail "the manual page: $lint"
