@@ -40,9 +40,7 @@ check_layout() {
     check_file "$desktop"
     check_file "$icon"
     check_file "$doc/LICENSE.font"
-    if command -v desktop-file-validate >/dev/null; then
-      desktop-file-validate "$desktop" || fail "desktop entry: desktop-file-validate"
-    fi
+    desktop-file-validate "$desktop" || fail "desktop entry: desktop-file-validate"
   else
     [ ! -e "$desktop" ] || fail "a desktop entry without the window backend"
     [ ! -e "$icon" ] || fail "an icon without the window backend"
