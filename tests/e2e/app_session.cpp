@@ -146,6 +146,21 @@ bool AppSession::TypeAll(std::string_view bytes, Clock::duration timeout) {
   return bytes.empty();
 }
 
+bool AppSession::TypeUndrawn(std::string_view bytes, Clock::duration timeout) {
+  const auto end = Clock::now() + timeout;
+  while (!bytes.empty() && master_ >= 0) {
+    ssize_t n = write(master_, bytes.data(), bytes.size());
+    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
+    if (bytes.empty()) break;
+    int status = 0;
+    if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    if (status_ || Clock::now() >= end) return false;
+    pollfd fd{master_, POLLOUT, 0};
+    poll(&fd, 1, 10);
+  }
+  return bytes.empty();
+}
+
 bool AppSession::TypeOnceRead(std::string_view piece, Clock::duration timeout) {
   const auto end = Clock::now() + timeout;
   for (;;) {

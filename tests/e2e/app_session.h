@@ -59,6 +59,10 @@ class AppSession {
   // Types all of `bytes`, drawing the terminal meanwhile; false when the
   // program ended or `timeout` passed first.
   bool TypeAll(std::string_view bytes, Clock::duration timeout = 10s);
+  // Types all of `bytes` while reading nothing the program writes (a
+  // terminal that has stopped drawing); false when the program ended or
+  // `timeout` passed first.
+  bool TypeUndrawn(std::string_view bytes, Clock::duration timeout);
   // Types `piece` (at most 4095 bytes) in one write once the program has
   // read everything typed before, so that it reads the piece in one go.
   bool TypeOnceRead(std::string_view piece, Clock::duration timeout = 10s);
