@@ -38,8 +38,8 @@ struct HandlerState {
   volatile sig_atomic_t endSignal = 0;
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
-  // Set with every byte put into the wake pipe, so that the console's check
-  // at each of its operations reads the pipe only when there is something.
+  // Set with every byte put into the wake pipe, so that the console core's
+  // frequent event checks read the pipe only when there is something.
   volatile sig_atomic_t woken = 0;
 };
 

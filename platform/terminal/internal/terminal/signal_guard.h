@@ -6,7 +6,8 @@
 // the terminal back themselves from a termios and a byte string prepared
 // here, then let the signal take its default course.
 //
-// SIGHUP, SIGTERM: noted; the console ends the run at its next operation.
+// SIGHUP, SIGTERM: noted; the console core ends the run at its next key poll,
+// key wait or sleep.
 // SIGWINCH, SIGCONT: noted; the console redraws, or takes the terminal back.
 // SIGTSTP: terminal put back, then the process stops; on SIGCONT, noted.
 // SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL and every other
