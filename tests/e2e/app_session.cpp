@@ -131,22 +131,14 @@ void AppSession::Type(std::string_view bytes) {
 }
 
 bool AppSession::TypeAll(std::string_view bytes, Clock::duration timeout) {
-  const auto end = Clock::now() + timeout;
-  while (!bytes.empty() && master_ >= 0) {
-    ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-    if (bytes.empty()) break;
-    int status = 0;
-    if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-    if (status_ || Clock::now() >= end) return false;
-    pollfd fd{master_, POLLIN | POLLOUT, 0};
-    poll(&fd, 1, 10);
-    Pump(0);
-  }
-  return bytes.empty();
+  return TypeDrawing(bytes, timeout, true);
 }
 
 bool AppSession::TypeUndrawn(std::string_view bytes, Clock::duration timeout) {
+  return TypeDrawing(bytes, timeout, false);
+}
+
+bool AppSession::TypeDrawing(std::string_view bytes, Clock::duration timeout, bool draw) {
   const auto end = Clock::now() + timeout;
   while (!bytes.empty() && master_ >= 0) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
@@ -155,8 +147,9 @@ bool AppSession::TypeUndrawn(std::string_view bytes, Clock::duration timeout) {
     int status = 0;
     if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
     if (status_ || Clock::now() >= end) return false;
-    pollfd fd{master_, POLLOUT, 0};
+    pollfd fd{master_, static_cast<short>(draw ? POLLIN | POLLOUT : POLLOUT), 0};
     poll(&fd, 1, 10);
+    if (draw) Pump(0);
   }
   return bytes.empty();
 }

@@ -102,6 +102,8 @@ class AppSession {
   termios modeNow() const;
 
  private:
+  // Types all of `bytes`, with `draw` reading what the program writes.
+  bool TypeDrawing(std::string_view bytes, Clock::duration timeout, bool draw);
   void Pump(int ms);
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnTerminalReply(const char* bytes, size_t length, void* self);
