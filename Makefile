@@ -8,6 +8,7 @@ FORMS          ?= forms
 FUZZ_SECONDS   ?= 120
 PREFIX         ?= /usr/local
 CMAKE_ARGS     ?=
+ARGS           ?=
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 
 ifeq ($(SANITIZE),1)
@@ -33,7 +34,7 @@ build: $(BUILD_DIR)/build.ninja
 run: $(BUILD_DIR)/build.ninja
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target vorlaine-appgen
 	@mkdir -p "$(FORMS)"
-	@./$(BUILD_DIR)/vorlaine-appgen --output-dir "$(FORMS)"; status=$$?; \
+	@./$(BUILD_DIR)/vorlaine-appgen --output-dir "$(FORMS)" $(ARGS); status=$$?; \
 	  echo "The form files are in $(abspath $(FORMS)):"; \
 	  ls -1 "$(FORMS)" | grep '_app\.qel$$' | sed 's/^/  /' | grep . || echo "  (none yet)"; \
 	  exit $$status

@@ -1,21 +1,60 @@
-// The executable: the command line, the terminal console, the program entry.
+// The executable: the command line, the console (a terminal or the PC
+// window), the program entry.
 
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_options.h"
 #include "app/form_files.h"
 #include "app/program.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
 #include "terminal/create_console.h"
+#if VORLAINE_WINDOW
+#include "window/create_window_console.h"
+#endif
+
+namespace {
+
+// The terminal when there is one, else the window when a desktop is there
+// (started from a file manager or a launcher); --window asks for the window.
+std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display) {
+#if VORLAINE_WINDOW
+  const window::WindowOptions options{.monitorAspect = display.monitorAspect};
+  std::string whyNot;
+  if (display.window) {
+    std::unique_ptr<screen::Console> console = window::CreateWindowConsole(options, &whyNot);
+    if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
+    return console;
+  }
+  std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
+  if (console == nullptr && window::DesktopAvailable(std::getenv)) {
+    console = window::CreateWindowConsole(options, nullptr);
+  }
+  if (console == nullptr) std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
+  return console;
+#else
+  if (display.window) {
+    std::cerr << "vorlaine-appgen: built without the window (VORLAINE_WINDOW=OFF)\n";
+    return nullptr;
+  }
+  std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
+  if (console == nullptr) std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
+  return console;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const app::DisplayOptions display = app::TakeDisplayOptions(args);
   app::RunSettings settings;
   if (std::optional<int> exitCode =
           app::HandleCommandLine(args, [](const char* name) { return std::getenv(name); },
@@ -26,11 +65,8 @@ int main(int argc, char** argv) {
   app::RecruiterAddress = settings.recruiterAddress;
   app::FormFileFolder = settings.outputFolder;
   // Lives for the rest of the process: the run ends inside the console.
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
-  if (console == nullptr) {
-    std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
-    return 1;
-  }
+  std::unique_ptr<screen::Console> console = OpenConsole(display);
+  if (console == nullptr) return 1;
   screen::ConsoleBinding binding(*console);
   screen::InstallHeapOverflowHandler();
   // A hang-up or a termination request still writes the marked forms.

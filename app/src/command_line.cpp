@@ -46,6 +46,8 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
       << "                        default " << Printable(defaultRecruiter) << "\n"
       << "  --output-dir DIR      the folder the form files go to, which must exist;\n"
          "                        VORLAINE_OUTPUT_DIR; default the current folder\n"
+         "  --window              show it in a window, as a VGA monitor showed it\n"
+         "  --window=4:3          the same, stretched to a 4:3 monitor's aspect\n"
          "  -h, --help            show this text and exit\n"
          "  -V, --version         show the version and the licence and exit\n"
          "\n"
@@ -54,7 +56,8 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
          "form file cannot be written: 2 file not found, 3 path not found, 4 too many\n"
          "open files, 5 access denied, 101 disk write error; 203 when memory runs out.\n"
          "\n"
-         "Needs a terminal of at least 80x25. See the manual page: man vorlaine-appgen\n";
+         "Needs a terminal of at least 80x25, or a desktop: without a terminal it opens\n"
+         "the window by itself. See the manual page: man vorlaine-appgen\n";
 }
 
 void WriteVersion(std::ostream& out) {

@@ -82,6 +82,12 @@ deb)
     done | sed 's/:.*//' | sort -u)
   depends=$(field Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//' | sort -u)
   [ "$needed" = "$depends" ] || fail "Depends is '$(field Depends)'; the program loads the libraries of: $(echo $needed)"
+  # The window loads SDL2 when it opens, so the package recommends it.
+  if [ "$window" = 1 ]; then
+    [ "$(field Recommends)" = libsdl2-2.0-0 ] || fail "Recommends is '$(field Recommends)'"
+  else
+    [ -z "$(field Recommends)" ] || fail "Recommends '$(field Recommends)' without the window"
+  fi
   check_layout "$scratch/root/usr"
   # apt takes it: its dependencies resolve here.
   if ! simulated=$(apt-get -s install "$deb" 2>&1); then fail "apt-get -s install: $simulated"; fi

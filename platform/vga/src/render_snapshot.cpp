@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 
 #include "screen/dac_colour.h"
@@ -11,34 +12,32 @@
 namespace vga {
 namespace {
 
-using Colours = std::array<screen::Rgb8, 16>;
+// A colour as its four bytes in the image.
+using Rgba = std::array<std::uint8_t, 4>;
+using Colours = std::array<Rgba, 16>;
 
 // Bytes C0h-DFh are the line-drawing range: in 9-dot mode the 9th column
 // repeats the 8th there, so frames and shades join across cells.
 constexpr bool RepeatsEighthColumn(std::uint8_t glyph) { return glyph >= 0xC0 && glyph <= 0xDF; }
 
-void PutPixel(VgaImage& image, int x, int y, screen::Rgb8 colour) {
-  std::size_t at = (std::size_t(y) * kImageWidth + x) * 4;
-  image.rgba[at] = colour.red;
-  image.rgba[at + 1] = colour.green;
-  image.rgba[at + 2] = colour.blue;
-  image.rgba[at + 3] = 255;
-}
-
 // One scan line of a cell: 9 pixels from the glyph's 8 bits.
 void DrawCellLine(VgaImage& image, int x, int y, std::uint8_t bits, bool ninthRepeats,
-                  screen::Rgb8 fg, screen::Rgb8 bg) {
-  for (int dx = 0; dx < kGlyphWidth; ++dx) {
-    PutPixel(image, x + dx, y, (bits & (0x80 >> dx)) != 0 ? fg : bg);
+                  const Rgba& fg, const Rgba& bg) {
+  std::uint8_t* out = image.rgba.data() + (std::size_t(y) * kImageWidth + x) * 4;
+  for (int dx = 0; dx < kGlyphWidth; ++dx, out += 4) {
+    std::memcpy(out, ((bits & (0x80 >> dx)) != 0 ? fg : bg).data(), 4);
   }
-  PutPixel(image, x + kGlyphWidth, y, ninthRepeats && (bits & 1) != 0 ? fg : bg);
+  std::memcpy(out, (ninthRepeats && (bits & 1) != 0 ? fg : bg).data(), 4);
 }
 
 }  // namespace
 
 void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image) {
   Colours colours;
-  for (int c = 0; c < 16; ++c) colours[c] = screen::TextColourRgb(snapshot.dac, c);
+  for (int c = 0; c < 16; ++c) {
+    screen::Rgb8 rgb = screen::TextColourRgb(snapshot.dac, c);
+    colours[c] = {rgb.red, rgb.green, rgb.blue, 255};
+  }
   const std::optional<CursorLines> cursor =
       phase.cursorOn ? CursorLinesOfShape(snapshot.cursor.shape) : std::nullopt;
   for (int row = 0; row < screen::kRows; ++row) {
@@ -46,9 +45,9 @@ void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage
       std::size_t at = std::size_t(row) * screen::kRowBytes + std::size_t(column) * 2;
       std::uint8_t glyph = snapshot.video[at];
       std::uint8_t attr = snapshot.video[at + 1];
-      screen::Rgb8 fg = colours[attr & 0x0F];
+      const Rgba& fg = colours[attr & 0x0F];
       // With blink enabled, bit 7 is blink, not a bright background.
-      screen::Rgb8 bg = colours[(attr >> 4) & 0x07];
+      const Rgba& bg = colours[(attr >> 4) & 0x07];
       bool hidden = (attr & 0x80) != 0 && !phase.blinkingTextOn;
       bool cursorHere = cursor.has_value() && snapshot.cursor.column == column + 1 &&
                         snapshot.cursor.row == row + 1;

@@ -1,0 +1,265 @@
+// The benchmarks of the PC window: the renderer's time per frame, the
+// window's first frame after start, and its idle CPU per 10 s in the menu
+// and in a field (cursor blinking). The window runs under a private Xvfb
+// when there is one (SDL then sleeps in the X connection as on a desktop),
+// else under SDL's dummy driver, which polls every millisecond by itself.
+// Measures only: nothing here fails.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/form_files.h"
+#include "app/program.h"
+#include "screen/snapshot.h"
+#include "vga/render_snapshot.h"
+#include "window/sdl_library.h"
+#include "window/window_console.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A full screen of every glyph and attribute, the cursor on.
+screen::Snapshot BusyScreen() {
+  screen::Snapshot s;
+  std::mt19937 random(7);
+  for (int i = 0; i < screen::kVideoBytes; ++i) s.video[i] = static_cast<std::uint8_t>(random());
+  s.dac = screen::StandardVgaPalette();
+  s.cursor = {40, 12, 0x0D0E};
+  return s;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+  screen::Snapshot s = BusyScreen();
+  vga::VgaImage image;
+  for (auto _ : state) {
+    vga::RenderSnapshot(s, {true, true}, image);
+    benchmark::DoNotOptimize(image.rgba.data());
+  }
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMicrosecond);
+
+std::int64_t MonotonicNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// The window console that reports its first picture through a pipe and,
+// if asked, opens the rip form and types into its first field once the
+// program waits for keys.
+class BenchWindowConsole : public window::WindowConsole {
+ public:
+  BenchWindowConsole(int reportFd, std::int64_t start, bool intoAField)
+      : WindowConsole(window::WindowOptions{}),
+        reportFd_(reportFd), start_(start), intoAField_(intoAField) {}
+
+ protected:
+  bool Show(const screen::Snapshot& snapshot) override {
+    bool shown = WindowConsole::Show(snapshot);
+    if (!reported_) {
+      reported_ = true;
+      std::int64_t took = MonotonicNanos() - start_;
+      if (write(reportFd_, &took, sizeof took) != sizeof took) _exit(3);
+    }
+    return shown;
+  }
+  void Await(screen::Nanos deadline, bool wakeOnInput) override {
+    if (wakeOnInput && intoAField_ && machine().keys.empty()) {
+      intoAField_ = false;
+      for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) Push(KeyDown(k));
+      SDL_Event text{};
+      text.type = SDL_TEXTINPUT;
+      std::snprintf(text.text.text, sizeof text.text.text, "zork");
+      Push(text);
+    }
+    WindowConsole::Await(deadline, wakeOnInput);
+  }
+
+ private:
+  static SDL_Event KeyDown(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    return e;
+  }
+  static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+
+  int reportFd_;
+  std::int64_t start_;
+  bool intoAField_;
+  bool reported_ = false;
+};
+
+struct WindowRun {
+  pid_t pid = -1;
+  int reportFd = -1;
+  std::filesystem::path dir;
+};
+
+// Starts the program in a window in a child process, in a scratch folder.
+WindowRun StartWindowRun(bool intoAField) {
+  WindowRun run;
+  char pattern[] = "/tmp/vorlaine-window-bench-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) return run;
+  run.dir = pattern;
+  int fds[2];
+  if (pipe(fds) != 0) return run;
+  std::int64_t start = MonotonicNanos();
+  run.pid = fork();
+  if (run.pid == 0) {
+    close(fds[0]);
+    std::filesystem::current_path(run.dir);
+    if (!window::LoadSdl(nullptr)) _exit(89);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
+    auto* console = new BenchWindowConsole(fds[1], start, intoAField);
+    if (!console->Open(nullptr)) _exit(91);
+    static screen::ConsoleBinding binding(*console);
+    console->SetEndHook(&app::SaveMarkedFormsUnattended);
+    app::RunProgram();
+  }
+  close(fds[1]);
+  run.reportFd = fds[0];
+  return run;
+}
+
+void StopWindowRun(WindowRun& run) {
+  if (run.pid > 0) {
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, nullptr, 0);
+  }
+  if (run.reportFd >= 0) close(run.reportFd);
+  if (!run.dir.empty()) std::filesystem::remove_all(run.dir);
+}
+
+// CPU time of every thread of a process so far, in nanoseconds.
+std::int64_t CpuNanos(pid_t pid) {
+  std::int64_t total = 0;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    std::int64_t onCpu = 0;
+    if (in >> onCpu) total += onCpu;
+  }
+  return total;
+}
+
+// A private X server for the runs, if Xvfb is installed.
+class PrivateDesktop {
+ public:
+  PrivateDesktop() {
+    display_ = 90 + getpid() % 100;
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+    if (std::filesystem::exists(socket)) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::string name = ":" + std::to_string(display_);
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    up_ = std::filesystem::exists(socket);
+  }
+  ~PrivateDesktop() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  PrivateDesktop(const PrivateDesktop&) = delete;
+  PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+  bool up() const { return up_; }
+  std::string name() const { return ":" + std::to_string(display_); }
+
+ private:
+  int display_ = 0;
+  pid_t pid_ = -1;
+  bool up_ = false;
+};
+
+struct IdleFigures {
+  std::optional<double> firstFrameMs;
+  std::optional<double> idleMsPer10s;
+};
+
+IdleFigures MeasureIdle(bool intoAField) {
+  IdleFigures f;
+  WindowRun run = StartWindowRun(intoAField);
+  std::int64_t took = 0;
+  if (run.pid > 0 && read(run.reportFd, &took, sizeof took) == sizeof took) {
+    f.firstFrameMs = took / 1e6;
+    // The title rise and the form's drop are over after 2 s.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::int64_t before = CpuNanos(run.pid);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    f.idleMsPer10s = (CpuNanos(run.pid) - before) / 1e6;
+  }
+  StopWindowRun(run);
+  return f;
+}
+
+std::string Figure(const std::optional<double>& v, const char* format) {
+  if (!v) return "not measured (the window did not open)";
+  char text[64];
+  std::snprintf(text, sizeof text, format, *v);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  PrivateDesktop desktop;
+  std::string driver;
+  if (desktop.up()) {
+    setenv("DISPLAY", desktop.name().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    driver = "x11 on Xvfb " + desktop.name();
+  } else {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    driver = "dummy (no Xvfb; SDL polls every 1 ms there)";
+  }
+  IdleFigures menu = MeasureIdle(false);
+  IdleFigures field = MeasureIdle(true);
+  std::printf("\nThe PC window, video driver %s:\n", driver.c_str());
+  std::printf("  first frame after start:        %s\n", Figure(menu.firstFrameMs, "%.1f ms").c_str());
+  std::printf("  idle CPU per 10 s, in the menu: %s\n",
+              Figure(menu.idleMsPer10s, "%.1f ms").c_str());
+  std::printf("  idle CPU per 10 s, in a field:  %s (the cursor blinks: 8.8 frames a second)\n",
+              Figure(field.idleMsPer10s, "%.1f ms").c_str());
+  return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+// The window itself: an SDL window, its renderer and the streaming texture
+// the VGA picture goes into. Letterboxed at integer scales when resized.
+
+#include <SDL.h>
+
+#include <string>
+
+#include "vga/vga_image.h"
+
+namespace window {
+
+class SdlDisplay {
+ public:
+  // Opens nothing; Open does. SDL's video subsystem must be up.
+  SdlDisplay() = default;
+  ~SdlDisplay();
+  SdlDisplay(const SdlDisplay&) = delete;
+  SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+  // False (and `*whyNot` says why) when the window cannot be made.
+  bool Open(bool monitorAspect, std::string* whyNot);
+  // Shows a new picture.
+  void Show(const vga::VgaImage& image);
+  // Shows the last picture again (after the window was uncovered or resized).
+  void Repaint();
+  void ToggleFullScreen();
+  Uint32 WindowId() const;
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+};
+
+}  // namespace window

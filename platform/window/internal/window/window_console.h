@@ -1,0 +1,68 @@
+#pragma once
+
+// The console in a desktop window: a backend under the console core, which
+// decides when a picture is shown. The window supplies the clock (the
+// monotonic one), sleeps in SDL's event wait, turns SDL's key events into
+// PC keys, shows each picture through the VGA renderer, and blinks the
+// cursor and blinking text of the last picture by itself, as the VGA did.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <string_view>
+
+#include "screen/console.h"
+#include "screen/snapshot.h"
+#include "vga/render_snapshot.h"
+#include "window/create_window_console.h"
+#include "window/end_signals.h"
+#include "window/sdl_display.h"
+
+namespace window {
+
+// Only one may exist at a time. SDL's video subsystem must be up, and the
+// console ends the process (through SDL_Quit) when the run ends.
+class WindowConsole : public screen::Console {
+ public:
+  explicit WindowConsole(const WindowOptions& options);
+  // False (and `*whyNot` says why) when the window cannot be opened.
+  bool Open(std::string* whyNot);
+
+ protected:
+  screen::Nanos ClockNow() const override;
+  void Await(screen::Nanos deadline, bool wakeOnInput) override;
+  void ReadInput(screen::KeyQueue& keys) override;
+  bool Show(const screen::Snapshot& snapshot) override;
+  void PollEvents() override;
+  [[noreturn]] void Terminate(int code, std::string_view report) override;
+  [[noreturn]] void TerminateBySignal(int signal) override;
+
+ private:
+  enum class EventKind { Other, Input, Report };
+  EventKind HandleEvent(const SDL_Event& event);
+  void PushKeys(std::string_view bytes);
+  // The blink phase as far as the picture shows it: only a visible cursor
+  // and blinking text blink.
+  vga::BlinkPhase PhaseOf(std::int64_t frame) const;
+  // Draws the last picture again when its blink phase has changed.
+  void Blink();
+  // The next moment the blink phase can change what is shown, or max.
+  screen::Nanos NextBlinkChange() const;
+
+  WindowOptions options_;
+  EndSignals endSignals_;
+  SdlDisplay display_;
+  vga::VgaImage image_;
+  std::int64_t clockOrigin_ = 0;
+  screen::Snapshot shown_{};  // the last picture, for its blinking
+  vga::BlinkPhase shownPhase_{};
+  bool shownValid_ = false;
+  bool cursorBlinks_ = false;
+  bool textBlinks_ = false;
+  std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
+  // The text input SDL sends after a key press that was already a key.
+  bool dropNextText_ = false;
+};
+
+}  // namespace window

@@ -1,0 +1,65 @@
+#include "window/sdl_display.h"
+
+#include "window/sdl_library.h"
+#include "window/window_size.h"
+
+namespace window {
+
+SdlDisplay::~SdlDisplay() {
+  if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
+  if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
+  if (window_ != nullptr) Sdl().DestroyWindow(window_);
+}
+
+bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
+  auto fail = [whyNot](const char* what) {
+    if (whyNot != nullptr) *whyNot = std::string(what) + ": " + Sdl().GetError();
+    return false;
+  };
+  SDL_Rect usable{0, 0, 720, 400};
+  Sdl().GetDisplayUsableBounds(0, &usable);
+  PictureSize size = FirstWindowSize({usable.w, usable.h}, monitorAspect);
+  window_ = Sdl().CreateWindow("vorlaine-appgen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) return fail("cannot open a window");
+  renderer_ = Sdl().CreateRenderer(window_, -1, 0);
+  if (renderer_ == nullptr) return fail("cannot draw in the window");
+  PictureSize logical = LogicalPicture(monitorAspect);
+  // Whole multiples only, with black bars round them: every VGA pixel the
+  // same size.
+  Sdl().RenderSetLogicalSize(renderer_, logical.width, logical.height);
+  Sdl().RenderSetIntegerScale(renderer_, SDL_TRUE);
+  // Crisp pixels at square aspect; the 4:3 stretch of 400 lines to 540 is
+  // smoothed, as a monitor's beam was.
+  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, monitorAspect ? "linear" : "nearest");
+  texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                               vga::kImageWidth, vga::kImageHeight);
+  if (texture_ == nullptr) return fail("cannot make the picture's texture");
+  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  Sdl().RenderClear(renderer_);
+  Sdl().RenderPresent(renderer_);
+  return true;
+}
+
+void SdlDisplay::Show(const vga::VgaImage& image) {
+  Sdl().UpdateTexture(texture_, nullptr, image.rgba.data(), vga::kImageWidth * 4);
+  Repaint();
+}
+
+void SdlDisplay::Repaint() {
+  Sdl().RenderClear(renderer_);
+  Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+  Sdl().RenderPresent(renderer_);
+}
+
+void SdlDisplay::ToggleFullScreen() {
+  bool full = (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Repaint();
+}
+
+Uint32 SdlDisplay::WindowId() const {
+  return Sdl().GetWindowID(window_);
+}
+
+}  // namespace window
