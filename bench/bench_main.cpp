@@ -65,7 +65,10 @@ int main(int argc, char** argv) {
   }
   std::fprintf(stderr, "vorlaine_bench: measuring (about two minutes)...\n");
 
-  const std::vector<bench::Workload> workloads = bench::SessionWorkloads();
+  std::vector<bench::Workload> workloads = bench::SessionWorkloads();
+  std::filesystem::path typical = scratch / "typical-session";
+  std::filesystem::create_directories(typical);
+  workloads.insert(workloads.begin(), bench::TypicalSessionWorkload(typical.string()));
   const bench::KeyStream stream = bench::MixedKeyStream(1 << 20);
   bench::RegisterEncodeBenchmarks(workloads);
   bench::RegisterDecoderBenchmark(stream);

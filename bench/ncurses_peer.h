@@ -1,19 +1,25 @@
 #pragma once
 
-// The classic optimising renderer on the same work: ncurses, in 256-colour
-// mode, drawing a sequence of screens into a pseudo-terminal. Kept free of
-// the project's headers: curses.h declares a `struct screen` of its own.
+// The classic optimising renderer on the same work: ncurses drawing a
+// sequence of screens into a pseudo-terminal, at full colour precision:
+// extended colour pairs of the 256-colour palette (xterm-256color), or
+// direct colour (xterm-direct). Kept free of the project's headers:
+// curses.h declares a `struct screen` of its own.
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace bench {
 
+enum class PeerColours { Palette256, Direct };
+
 struct PeerCell {
   char32_t glyph = U' ';
-  short foreground = 0;  // xterm 256-colour indexes
-  short background = 0;
+  // An xterm 256-colour index, or 0xRRGGBB in direct colour.
+  int foreground = 0;
+  int background = 0;
   bool blink = false;
 };
 
@@ -24,8 +30,8 @@ struct PeerImage {
   bool cursorHidden = false;
 };
 
-// Bytes ncurses writes for each image, drawn one after the other on a
+// The bytes ncurses writes for each image, drawn one after the other on a
 // terminal that starts blank; entry 0 is the first paint.
-std::vector<std::size_t> NcursesBytes(const std::vector<PeerImage>& images);
+std::vector<std::string> NcursesFrames(const std::vector<PeerImage>& images, PeerColours colours);
 
 }  // namespace bench

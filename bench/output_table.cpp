@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <string>
 
-#include "ncurses_peer.h"
-#include "terminal/colour_mapping.h"
 #include "codepage/cp437_glyphs.h"
+#include "ncurses_peer.h"
+#include "peer_check.h"
+#include "terminal/colour_mapping.h"
 #include "terminal/presenter.h"
 
 namespace bench {
@@ -60,20 +61,31 @@ std::size_t OurBytes(const Workload& w, ColourMode mode) {
   return total;
 }
 
-PeerImage ForPeer(const screen::Snapshot& image) {
-  auto colour = [&image](int pc) {
-    screen::Rgb dac = image.dac[screen::DacIndexOfColour(pc)];
-    return static_cast<short>(terminal::NearestPalette256(terminal::ScaleDacColour(dac)));
-  };
+int PeerColour(const screen::Snapshot& image, int pc, PeerColours colours) {
+  terminal::Rgb8 rgb = terminal::ScaleDacColour(image.dac[screen::DacIndexOfColour(pc)]);
+  if (colours == PeerColours::Palette256) return terminal::NearestPalette256(rgb);
+  return rgb.red << 16 | rgb.green << 8 | rgb.blue;
+}
+
+// The image for ncurses. A blank shows no foreground and no blink, so it
+// takes those of the nearest ink to its left in the row (nothing to switch
+// between them), or its attribute's where there is none: ncurses is not
+// made to spend bytes on what nobody sees, as our presenter does not.
+PeerImage ForPeer(const screen::Snapshot& image, PeerColours colours) {
   PeerImage out;
   for (int i = 0; i < 80 * 25; ++i) {
     std::uint8_t ch = image.video[i * 2];
     std::uint8_t attr = image.video[i * 2 + 1];
     PeerCell& c = out.cells[i];
-    c.glyph = codepage::Cp437IsBlank(ch) ? U' ' : codepage::Cp437CodePoint(ch);
-    c.foreground = colour(attr & 15);
-    c.background = colour((attr >> 4) & 7);
+    bool blank = codepage::Cp437IsBlank(ch);
+    c.glyph = blank ? U' ' : codepage::Cp437CodePoint(ch);
+    c.foreground = PeerColour(image, attr & 15, colours);
+    c.background = PeerColour(image, (attr >> 4) & 7, colours);
     c.blink = (attr & 0x80) != 0;
+    if (blank && i % 80 != 0) {
+      c.foreground = out.cells[i - 1].foreground;
+      c.blink = out.cells[i - 1].blink;
+    }
   }
   out.cursorColumn = image.cursor.column;
   out.cursorRow = image.cursor.row;
@@ -82,13 +94,21 @@ PeerImage ForPeer(const screen::Snapshot& image) {
   return out;
 }
 
-std::size_t PeerBytes(const Workload& w) {
+struct PeerFigures {
+  std::size_t bytes = 0;   // of the measured frames
+  std::string mismatch;    // empty when ncurses showed every frame exactly
+};
+
+PeerFigures Peer(const Workload& w, PeerColours colours) {
   std::vector<PeerImage> images;
-  for (const auto& image : w.images) images.push_back(ForPeer(image));
-  std::vector<std::size_t> bytes = NcursesBytes(images);
-  std::size_t total = 0;
-  for (std::size_t i = FirstSent(w); i < bytes.size(); ++i) total += bytes[i];
-  return total;
+  for (const auto& image : w.images) {
+    images.push_back(ForPeer(image, colours));
+  }
+  std::vector<std::string> frames = NcursesFrames(images, colours);
+  PeerFigures f;
+  for (std::size_t i = FirstSent(w); i < frames.size(); ++i) f.bytes += frames[i].size();
+  f.mismatch = PeerMismatch(images, frames, colours);
+  return f;
 }
 
 // Times only the frames of the workload: the presenter that has drawn the
@@ -108,6 +128,10 @@ void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode)
 
 std::string BenchmarkName(const Workload& w, ColourMode mode) {
   return std::string(mode == ColourMode::TrueColour ? "encode/24bit/" : "encode/256/") + w.name;
+}
+
+double Ratio(std::size_t ours, std::size_t peer) {
+  return peer != 0 ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0;
 }
 
 std::string Verdict(const Workload& w, double ratio, std::size_t ours256, std::size_t ours24) {
@@ -154,10 +178,12 @@ void RegisterEncodeBenchmarks(const std::vector<Workload>& workloads) {
 
 void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkTimes& times) {
   std::printf(
-      "\n1. Terminal output per workload: bytes sent, ncurses (256 colours) on the same\n"
-      "   frames, and the median time our presenter takes to encode them\n");
-  std::printf("%-20s %6s %8s %8s %6s %8s %9s %9s  %-34s %s\n", "workload", "frames", "ours256",
-              "ncurses", "ratio", "ours24b", "enc256", "enc24b", "targets", "verdict");
+      "\n1. Terminal output per workload: bytes sent, ncurses on the same frames (extended\n"
+      "   pairs in 256 colours, xterm-direct in 24-bit; every frame it sent checked cell by\n"
+      "   cell in libvterm), and the median time our presenter takes to encode them\n");
+  std::printf("%-20s %6s %8s %8s %6s %8s %8s %6s %9s %9s  %-34s %s\n", "workload", "frames",
+              "ours256", "nc256", "ratio", "ours24b", "nc24b", "ratio", "enc256", "enc24b",
+              "targets", "verdict");
   bool extras = false;
   for (const Workload& w : workloads) {
     if (w.extra && !extras) {
@@ -166,16 +192,24 @@ void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkT
     }
     std::size_t ours = OurBytes(w, ColourMode::Palette256);
     std::size_t truecolour = OurBytes(w, ColourMode::TrueColour);
-    std::size_t peer = PeerBytes(w);
-    double ratio = peer != 0 ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0;
+    PeerFigures peer = Peer(w, PeerColours::Palette256);
+    PeerFigures direct = Peer(w, PeerColours::Direct);
+    double ratio = Ratio(ours, peer.bytes);
     std::string t256 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::Palette256)));
     std::string t24 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::TrueColour)));
-    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %9s %9s  %-34s %s\n", w.name.c_str(),
-                w.images.size() - FirstSent(w), ours, peer, ratio, truecolour, t256.c_str(),
-                t24.c_str(), Targets(w).c_str(), Verdict(w, ratio, ours, truecolour).c_str());
+    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %8zu %6.2f %9s %9s  %-34s %s\n", w.name.c_str(),
+                w.images.size() - FirstSent(w), ours, peer.bytes, ratio, truecolour, direct.bytes,
+                Ratio(truecolour, direct.bytes), t256.c_str(), t24.c_str(), Targets(w).c_str(),
+                Verdict(w, ratio, ours, truecolour).c_str());
     if (!w.defect.empty()) {
       std::printf("  !! %s: the frames are not what the name says: %s\n", w.name.c_str(),
                   w.defect.c_str());
+    }
+    for (const PeerFigures* p : {&peer, &direct}) {
+      if (!p->mismatch.empty()) {
+        std::printf("  !! %s: ncurses (%s) did not show %s\n", w.name.c_str(),
+                    p == &peer ? "256" : "24-bit", p->mismatch.c_str());
+      }
     }
   }
 }

@@ -1,12 +1,16 @@
 #include "workloads.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 
 #include "app/program.h"
 #include "screen/headless_console.h"
+#include "session_script.h"
 
 namespace bench {
 namespace {
@@ -130,7 +134,48 @@ void AppendDistinct(std::vector<Snapshot>& images, const Snapshot& image) {
   if (images.empty() || !screen::SameScreen(images.back(), image)) images.push_back(image);
 }
 
+// Hands the program the next key of a script whenever it waits for one.
+class ScriptedConsole : public screen::HeadlessConsole {
+ public:
+  explicit ScriptedConsole(std::vector<std::string> keys) : keys_(std::move(keys)) {}
+
+ protected:
+  // The core sleeps with no deadline only to wait for a key.
+  void Await(screen::Nanos deadline, bool wakeOnInput) override {
+    if (deadline == std::numeric_limits<screen::Nanos>::max() && next_ < keys_.size()) {
+      ScheduleKeys(ClockNow() + 500'000'000, keys_[next_++]);
+    }
+    HeadlessConsole::Await(deadline, wakeOnInput);
+  }
+
+ private:
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+};
+
 }  // namespace
+
+Workload TypicalSessionWorkload(const std::string& dir) {
+  std::vector<std::string> keys;
+  for (const ScriptKey& key : TypicalSessionKeys()) keys.push_back(key.pcCodes);
+  ScriptedConsole console(keys);
+  screen::ConsoleBinding binding(console);
+  Workload w{"typical session", 0, {}, {}, false};
+  std::string previous = std::filesystem::current_path().string();
+  if (chdir(dir.c_str()) != 0) throw std::runtime_error("no directory for the typical session");
+  try {
+    app::RunProgram();
+    w.defect = "the program returned without ending the run";
+  } catch (const screen::ProgramExit& exit) {
+    if (exit.code != 0) w.defect = "the run ended with exit code " + std::to_string(exit.code);
+  } catch (const screen::KeysExhausted&) {
+    w.defect = "the program waited for more keys than the session types";
+  }
+  if (chdir(previous.c_str()) != 0) throw std::runtime_error("cannot go back after the session");
+  // What the pacing handed the display: what a terminal draws.
+  w.images = console.shown();
+  return w;
+}
 
 std::vector<Workload> SessionWorkloads() {
   SessionConsole console;

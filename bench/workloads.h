@@ -27,4 +27,8 @@ struct Workload {
 // writes a form file there).
 std::vector<Workload> SessionWorkloads();
 
+// Every frame of the typical session (the keys of TypicalSessionKeys, each
+// given as the program waits for it), run in the directory `dir`.
+Workload TypicalSessionWorkload(const std::string& dir);
+
 }  // namespace bench
