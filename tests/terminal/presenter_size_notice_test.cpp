@@ -50,7 +50,10 @@ TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
 }
 
 TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
-  Presenter presenter(TerminalCaps{});
+  // Without back-colour erase, where every cell is drawn after the clear.
+  TerminalCaps caps;
+  caps.backColourErase = false;
+  Presenter presenter(caps);
   screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   presenter.Frame(image);

@@ -176,7 +176,8 @@ class FrameMaker {
   screen::Snapshot image_;
 };
 
-using Case = std::tuple<ColourMode, bool /* utf8 */, int /* columns */, int /* rows */>;
+using Case = std::tuple<ColourMode, bool /* utf8 */, int /* columns */, int /* rows */,
+                        bool /* back-colour erase */>;
 
 class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
  protected:
@@ -184,6 +185,7 @@ class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
     TerminalCaps caps;
     caps.colour = std::get<0>(GetParam());
     caps.utf8 = std::get<1>(GetParam());
+    caps.backColourErase = std::get<4>(GetParam());
     return caps;
   }
   VtermTerminal MakeTerminal() const {
@@ -237,19 +239,24 @@ TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour"};
+  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour", "PcPalette"};
   return std::string(kModes[static_cast<int>(std::get<0>(info.param))]) +
          (std::get<1>(info.param) ? "Utf8" : "Ascii") + "_" +
-         std::to_string(std::get<2>(info.param)) + "x" + std::to_string(std::get<3>(info.param));
+         std::to_string(std::get<2>(info.param)) + "x" + std::to_string(std::get<3>(info.param)) +
+         (std::get<4>(info.param) ? "" : "_NoBce");
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, PresenterOnTerminal,
-                         ::testing::Values(Case{ColourMode::TrueColour, true, 80, 25},
-                                           Case{ColourMode::Palette256, true, 80, 25},
-                                           Case{ColourMode::Ansi16, true, 80, 25},
-                                           Case{ColourMode::TrueColour, true, 120, 40},
-                                           Case{ColourMode::Palette256, false, 120, 40},
-                                           Case{ColourMode::Ansi16, false, 80, 25}),
+                         ::testing::Values(Case{ColourMode::TrueColour, true, 80, 25, true},
+                                           Case{ColourMode::Palette256, true, 80, 25, true},
+                                           Case{ColourMode::Ansi16, true, 80, 25, true},
+                                           Case{ColourMode::TrueColour, true, 120, 40, true},
+                                           Case{ColourMode::Palette256, false, 120, 40, true},
+                                           Case{ColourMode::Ansi16, false, 80, 25, true},
+                                           Case{ColourMode::Palette256, true, 80, 25, false},
+                                           Case{ColourMode::TrueColour, true, 120, 40, false},
+                                           Case{ColourMode::PcPalette, true, 80, 25, true},
+                                           Case{ColourMode::PcPalette, false, 120, 40, false}),
                          CaseName);
 
 }  // namespace

@@ -60,18 +60,18 @@ TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
     const char* name;
     const char* body;
     int colours;
-    bool rgb, tc, sync;
+    bool rgb, tc, sync, bce;
   };
   const Case cases[] = {
       {"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n", -1, false,
-       false, false},
-      {"x16", "x16|sixteen,\n\tam, cols#80, colors#16, pairs#256, bold=\\E[1m,\n", 16, false, false,
-       false},
+       false, false, false},
+      {"x16", "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m,\n", 16, false,
+       false, false, true},
       {"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n",
-       256, false, true, true},
+       256, false, true, true, false},
       // Numbers beyond 32767 need the 32-bit format.
-      {"xdirect", "xdirect|direct,\n\tcolors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I,\n",
-       0x1000000, true, false, false},
+      {"xdirect", "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I,\n",
+       0x1000000, true, false, false, true},
   };
   for (const Case& c : cases) {
     std::string compiled = Compile(c.name, c.body);
@@ -81,6 +81,7 @@ TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
     EXPECT_EQ(facts->rgb, c.rgb) << c.name;
     EXPECT_EQ(facts->tc, c.tc) << c.name;
     EXPECT_EQ(facts->sync, c.sync) << c.name;
+    EXPECT_EQ(facts->bce, c.bce) << c.name;
   }
 }
 
@@ -198,6 +199,15 @@ TEST(DetectCapsTest, SynchronizedUpdateOnlyWhereTheTerminalIsKnownToHaveIt) {
   for (const Case& c : cases) {
     EXPECT_EQ(Detect(c.env, c.terminfo).synchronizedUpdate, c.expected) << c.name;
   }
+}
+
+TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
+  TerminfoFacts bce = Colours(256);
+  bce.bce = true;
+  Environment xterm{{"TERM", "xterm-256color"}};
+  EXPECT_TRUE(Detect(xterm, bce).backColourErase);
+  EXPECT_FALSE(Detect(xterm, Colours(256)).backColourErase);
+  EXPECT_FALSE(Detect(xterm, std::nullopt).backColourErase) << "no entry: no guess";
 }
 
 TEST(DetectCapsTest, Utf8ComesFromTheLocale) {

@@ -46,15 +46,37 @@ Wanted WantedColour(screen::Rgb dac, ColourMode mode) {
     case ColourMode::Ansi16:
       return {rgb, terminal::NearestAnsi16(rgb)};
     case ColourMode::TrueColour:
+    case ColourMode::PcPalette:
       break;
   }
   return {rgb, 0};
 }
 
+std::string DescribeRgb(Rgb8 rgb) {
+  std::ostringstream s;
+  s << "rgb(" << int(rgb.red) << "," << int(rgb.green) << "," << int(rgb.blue) << ")";
+  return s.str();
+}
+
 // Empty when the terminal shows the colour wanted.
-std::string ColourMismatch(const VTermColor& shown, const Wanted& wanted, ColourMode mode) {
+std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, const Wanted& wanted,
+                           ColourMode mode) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&shown) || VTERM_COLOR_IS_DEFAULT_BG(&shown)) {
     return "a default colour: " + Describe(shown);
+  }
+  if (mode == ColourMode::PcPalette) {
+    // One of the 16 indexed colours, and through the terminal's palette
+    // exactly the DAC's colour.
+    if (!VTERM_COLOR_IS_INDEXED(&shown) || shown.indexed.idx > 15) {
+      return "not one of the 16 indexed colours: " + Describe(shown);
+    }
+    VTermColor rgb = vt.Rgb(shown);
+    if (rgb.rgb.red == wanted.rgb.red && rgb.rgb.green == wanted.rgb.green &&
+        rgb.rgb.blue == wanted.rgb.blue) {
+      return {};
+    }
+    return "wanted " + DescribeRgb(wanted.rgb) + ", shows " + Describe(shown) + " = " +
+           Describe(rgb);
   }
   if (mode == ColourMode::TrueColour) {
     if (VTERM_COLOR_IS_RGB(&shown) && shown.rgb.red == wanted.rgb.red &&
@@ -104,11 +126,11 @@ std::string ColourMismatch(const VTermColor& shown, const Wanted& wanted, Colour
       const Wanted& bg = pcColours[(attr >> 4) & 7];
       // A blank has no ink: its foreground and blink cannot be seen.
       if (ink) {
-        std::string m = ColourMismatch(cell.fg, fg, caps.colour);
+        std::string m = ColourMismatch(vt, cell.fg, fg, caps.colour);
         if (!m.empty()) fail(column, row, "foreground " + m);
         if (bool(cell.attrs.blink) != bool(attr & 0x80)) fail(column, row, "blink differs");
       }
-      std::string m = ColourMismatch(cell.bg, bg, caps.colour);
+      std::string m = ColourMismatch(vt, cell.bg, bg, caps.colour);
       if (!m.empty()) fail(column, row, "background " + m);
     }
   }

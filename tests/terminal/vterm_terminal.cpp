@@ -1,5 +1,8 @@
 #include "vterm_terminal.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace terminal_test {
 
 VtermTerminal::VtermTerminal(int columns, int rows, bool utf8)
@@ -9,6 +12,49 @@ VtermTerminal::VtermTerminal(int columns, int rows, bool utf8)
   callbacks_.settermprop = &VtermTerminal::OnSetTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
+  fallbacks_.osc = &VtermTerminal::OnOsc;
+  vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
+  for (int i = 0; i < 16; ++i) {
+    vterm_state_get_palette_color(vterm_obtain_state(vt_), i, &defaultPalette_[i]);
+  }
+}
+
+int VtermTerminal::OnOsc(const char* command, size_t length, void* self) {
+  auto* t = static_cast<VtermTerminal*>(self);
+  std::string_view osc(command, length);
+  if (osc == "104") {
+    for (int i = 0; i < 16; ++i) {
+      vterm_state_set_palette_color(vterm_obtain_state(t->vt_), i, &t->defaultPalette_[i]);
+    }
+    t->paletteRedefined_ = false;
+    return 1;
+  }
+  if (osc.substr(0, 2) != "4;") return 0;
+  t->SetPalette(osc.substr(2));
+  return 1;
+}
+
+// "index;rgb:rr/gg/bb" pairs, separated by ';', as xterm takes them.
+void VtermTerminal::SetPalette(std::string_view pairs) {
+  while (!pairs.empty()) {
+    std::size_t semicolon = pairs.find(';');
+    if (semicolon == std::string_view::npos) return;
+    int index = std::atoi(std::string(pairs.substr(0, semicolon)).c_str());
+    pairs.remove_prefix(semicolon + 1);
+    std::string_view spec = pairs.substr(0, pairs.find(';'));
+    pairs.remove_prefix(std::min(pairs.size(), spec.size() + 1));
+    if (spec.size() != 12 || spec.substr(0, 4) != "rgb:" || spec[6] != '/' || spec[9] != '/') {
+      continue;
+    }
+    auto channel = [&spec](std::size_t at) {
+      return static_cast<uint8_t>(std::strtol(std::string(spec.substr(at, 2)).c_str(), nullptr, 16));
+    };
+    if (index < 0 || index > 15) continue;
+    VTermColor colour;
+    vterm_color_rgb(&colour, channel(4), channel(7), channel(10));
+    vterm_state_set_palette_color(vterm_obtain_state(vt_), index, &colour);
+    paletteRedefined_ = true;
+  }
 }
 
 VtermTerminal::~VtermTerminal() {

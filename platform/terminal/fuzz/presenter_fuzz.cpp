@@ -4,10 +4,10 @@
 // and the cursor; and the bytes must hold no control sequence but the
 // presenter's own, whatever the screen holds.
 //
-// Input: byte 0 the terminal (bits 0-1 colour mode, bit 2 UTF-8, bit 3
-// synchronized updates, bits 4-7 its size), byte 1 the first screen (bit 0
-// a random palette, bits 1-7 the seed of its cells), then operations, one
-// byte each followed by their operands.
+// Input: byte 0 the terminal (bits 0-1 colour mode: 24-bit, 256, 16, the
+// PC palette; bit 2 UTF-8, bit 3 synchronized updates, bits 4-7 its size),
+// byte 1 the first screen (bit 0 a random palette, bits 1-7 the seed of its
+// cells), then operations, one byte each followed by their operands.
 
 #include <algorithm>
 #include <cstddef>
@@ -271,7 +271,7 @@ class CheckedPresenter {
 
 TerminalCaps CapsOf(std::uint8_t b) {
   static constexpr ColourMode kModes[] = {ColourMode::TrueColour, ColourMode::Palette256,
-                                          ColourMode::Ansi16, ColourMode::TrueColour};
+                                          ColourMode::Ansi16, ColourMode::PcPalette};
   TerminalCaps caps;
   caps.colour = kModes[b & 3];
   caps.utf8 = (b & 4) != 0;

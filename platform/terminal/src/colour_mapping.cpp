@@ -99,10 +99,38 @@ TermColour MapColour(Rgb8 colour, ColourMode mode) {
       return {false, index, Palette256Rgb(index)};
     }
     case ColourMode::Ansi16:
+    case ColourMode::PcPalette:
       break;
   }
   std::uint8_t index = NearestAnsi16(colour);
   return {false, index, Ansi16Rgb(index)};
+}
+
+std::uint8_t PcColourSlot(int pc) {
+  // PC colours carry blue in bit 0 and red in bit 2, ANSI colours the other
+  // way round; green and intensity stay.
+  return static_cast<std::uint8_t>((pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2));
+}
+
+TermColour PcPaletteColour(int pc) {
+  return {false, PcColourSlot(pc), {}};
+}
+
+void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  auto hex = [&out](std::uint8_t v) {
+    out += kHex[v >> 4];
+    out += kHex[v & 15];
+  };
+  out += "\x1b]4;";
+  AppendNumber(out, slot);
+  out += ";rgb:";
+  hex(colour.red);
+  out += '/';
+  hex(colour.green);
+  out += '/';
+  hex(colour.blue);
+  out += "\x1b\\";
 }
 
 void AppendColourParams(std::string& out, const TermColour& colour, bool background,
@@ -121,6 +149,7 @@ void AppendColourParams(std::string& out, const TermColour& colour, bool backgro
       AppendNumber(out, colour.index);
       return;
     case ColourMode::Ansi16:
+    case ColourMode::PcPalette:
       break;
   }
   // 30-37 and 40-47 for the dark eight, 90-97 and 100-107 for the bright.

@@ -55,6 +55,9 @@ TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& termi
   caps.colour = DetectColour(getenv, terminfo);
   caps.utf8 = utf8;
   caps.synchronizedUpdate = DetectSynchronizedUpdate(getenv, terminfo);
+  // Only where the entry says so: without it an erase may leave the
+  // terminal's default background.
+  caps.backColourErase = terminfo && terminfo->bce;
   return caps;
 }
 

@@ -150,4 +150,22 @@ void EscapeWriter::InsertLine() {
   out_ += "\x1b[L";
 }
 
+void EscapeWriter::EraseScreen() {
+  out_ += "\x1b[2J";
+}
+
+void EscapeWriter::EraseToLineEnd() {
+  out_ += "\x1b[K";
+}
+
+void EscapeWriter::EraseCharacters(int count) {
+  Csi();
+  if (count != 1) Number(count);
+  out_ += 'X';
+}
+
+std::size_t EscapeWriter::EraseCharactersCost(int count) {
+  return OneParameterBytes(count);
+}
+
 }  // namespace terminal

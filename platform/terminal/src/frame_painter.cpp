@@ -29,7 +29,12 @@ Pen PenOf(const TermCell& cell) {
 class RowTrial {
  public:
   RowTrial(const TerminalView& view, const TermGrid& next, const TerminalCaps& caps, int row)
-      : next_(next), caps_(caps), row_(row), state_(view.state), writer_(bytes_, state_, caps) {
+      : next_(next),
+        caps_(caps),
+        row_(row),
+        margin_(view.marginBackground),
+        state_(view.state),
+        writer_(bytes_, state_, caps) {
     for (int c = 1; c <= kColumns; ++c) {
       int i = GridIndex(c, row);
       cells_[c] = view.cells[i];
@@ -55,16 +60,25 @@ class RowTrial {
   }
 
   // Left to right, every changed cell in turn, with the pen changing as the
-  // cells want.
+  // cells want; runs of blanks erased where that is cheaper than spaces.
   void PaintInOrder() {
     int column = NextPending(1);
     if (column > kColumns) return;
     writer_.MoveTo(column, row_);
     for (;;) {
-      while (column <= kColumns && pending_[column]) Paint(column++);
+      bool erased = false;
+      while (column <= kColumns && pending_[column]) {
+        if (int end = ErasedRunEnd(column); end >= column) {
+          column = end + 1;
+          erased = true;
+          break;
+        }
+        Paint(column++);
+      }
       int following = NextPending(column);
       if (following > kColumns) return;
-      if (BridgeIsCheaper(column, following)) {
+      // An erase leaves the cursor where the run began.
+      if (!erased && BridgeIsCheaper(column, following)) {
         while (column < following) Paint(column++);
       } else {
         writer_.MoveTo(following, row_);
@@ -110,6 +124,54 @@ class RowTrial {
 
   bool IsPendingBlank(int column, const TermColour& bg) const {
     return pending_[column] && Wanted(column).glyph == ' ' && Wanted(column).bg == bg;
+  }
+
+  // When the blanks from `column` on (all of one background) are cheaper
+  // erased than drawn as spaces, erases them and returns the last column
+  // erased; otherwise returns column - 1.
+  int ErasedRunEnd(int column) {
+    if (!caps_.backColourErase || Wanted(column).glyph != ' ') return column - 1;
+    const TermColour bg = Wanted(column).bg;
+    int end = column;
+    while (end < kColumns && Wanted(end + 1).glyph == ' ' && Wanted(end + 1).bg == bg) ++end;
+    // Erasing to the line's end also fills a wider terminal's margin: only
+    // in the margin's own colour.
+    bool toLineEnd = end == kColumns && bg == margin_;
+    int last = end;  // the last that needs drawing; beyond it they look right
+    while (!pending_[last]) --last;
+    if (!toLineEnd) end = last;
+    int following = NextPending(last + 1);
+    std::size_t spaces = static_cast<std::size_t>(last - column + 1);
+    if (following <= kColumns) spaces += MoveCostFrom(last + 1, following);
+    std::size_t erase = toLineEnd ? EscapeWriter::kEraseToLineEndCost
+                                  : EscapeWriter::EraseCharactersCost(end - column + 1);
+    if (following <= kColumns) erase += MoveCostFrom(column, following);
+    if (erase >= spaces) return column - 1;
+    std::size_t before = bytes_.size();
+    writer_.PenFor(Wanted(column));
+    if (bytes_.size() != before) ++penChanges_;
+    if (toLineEnd) {
+      writer_.EraseToLineEnd();
+    } else {
+      writer_.EraseCharacters(end - column + 1);
+    }
+    const Pen& pen = state_.pen;
+    for (int c = column; c <= end; ++c) {
+      cells_[c] = {' ', pen.fg, pen.bg, pen.blink};
+      known_[c] = true;
+      pending_[c] = false;
+    }
+    return end;
+  }
+
+  // What a move to `to` would cost with the cursor in `from` of this row.
+  std::size_t MoveCostFrom(int from, int to) const {
+    TerminalState at = state_;
+    at.cursor.column = from;
+    at.cursor.row = row_;
+    at.cursor.known = from <= kColumns;
+    std::string unused;
+    return EscapeWriter(unused, at, caps_).MoveCost(to, row_);
   }
 
   void Paint(int column) {
@@ -165,6 +227,7 @@ class RowTrial {
   const TermGrid& next_;
   const TerminalCaps& caps_;
   int row_;
+  TermColour margin_;
   // 1-based like the columns; slot 0 unused.
   std::array<TermCell, kColumns + 1> cells_{};
   std::array<bool, kColumns + 1> known_{};
@@ -215,9 +278,9 @@ void PaintRow(TerminalView& view, const TermGrid& next, EscapeWriter& writer, in
     best->Commit(view, writer);
     return;
   }
-  for (const std::vector<Pen>& order : PenOrders(pens)) {
+  for (const std::vector<Pen>& passes : PenOrders(pens)) {
     auto trial = std::make_unique<RowTrial>(view, next, caps, row);
-    trial->PaintByPen(order);
+    trial->PaintByPen(passes);
     if (trial->cost() < best->cost()) best = std::move(trial);
   }
   best->Commit(view, writer);

@@ -11,7 +11,8 @@ using PcColours = std::array<TermColour, 16>;
 PcColours MapPcColours(const std::array<screen::Rgb, 256>& dac, ColourMode mode) {
   PcColours colours;
   for (int c = 0; c < 16; ++c) {
-    colours[c] = MapColour(screen::TextColourRgb(dac, c), mode);
+    colours[c] = mode == ColourMode::PcPalette ? PcPaletteColour(c)
+                                               : MapColour(screen::TextColourRgb(dac, c), mode);
   }
   return colours;
 }

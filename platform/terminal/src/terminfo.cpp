@@ -12,6 +12,7 @@ namespace {
 constexpr int kMagic16 = 0432;     // numbers as 16-bit values
 constexpr int kMagic32 = 01036;    // numbers as 32-bit values
 constexpr int kColoursIndex = 13;  // "colors" among the standard numbers
+constexpr int kBceIndex = 28;      // "bce" among the standard booleans
 
 class Reader {
  public:
@@ -126,7 +127,8 @@ std::optional<TerminfoFacts> ParseTerminfo(std::string_view compiled) {
   }
   TerminfoFacts facts;
   r.Bytes(static_cast<std::size_t>(namesSize));
-  r.Bytes(static_cast<std::size_t>(boolCount));
+  std::string_view bools = r.Bytes(static_cast<std::size_t>(boolCount));
+  facts.bce = bools.size() > kBceIndex && bools[kBceIndex] == 1;
   r.AlignEven();
   for (int i = 0; i < numCount; ++i) {
     int v = wide ? r.Int32() : r.Short();

@@ -38,7 +38,17 @@ Rgb8 Palette256Rgb(std::uint8_t index);  // 16-255
 std::uint8_t NearestAnsi16(Rgb8 colour);
 Rgb8 Ansi16Rgb(std::uint8_t index);  // 0-15
 
+// Every mode but PcPalette, which maps PC colours, not RGB.
 TermColour MapColour(Rgb8 colour, ColourMode mode);
+
+// The indexed colour that stands for PC colour `pc` (0-15) in PcPalette
+// mode: the ANSI colour of the same name (PC 1 blue is ANSI 4), so that a
+// terminal whose palette was never set still shows roughly the right one.
+std::uint8_t PcColourSlot(int pc);
+TermColour PcPaletteColour(int pc);
+
+// OSC 4 setting the indexed colour `slot` to `colour` ("\e]4;4;rgb:00/00/aa\e\\").
+void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour);
 
 // SGR parameters selecting `colour` as foreground or background, without
 // the CSI and the final "m" (e.g. "38;5;37", "104", "48;2;0;0;170").

@@ -42,6 +42,15 @@ class EscapeWriter {
   void DeleteLine();  // DL 1 at the cursor's row, within the margins
   void InsertLine();  // IL 1
 
+  // Erases in the pen's background (on a terminal with back-colour erase);
+  // none of them moves the cursor. ED 2: the whole terminal. EL 0: from the
+  // cursor to the end of its line. ECH: `count` cells from the cursor.
+  void EraseScreen();
+  void EraseToLineEnd();
+  void EraseCharacters(int count);
+  static std::size_t EraseCharactersCost(int count);
+  static constexpr std::size_t kEraseToLineEndCost = 3;
+
   // Plain bytes that change no tracked state.
   void Raw(std::string_view bytes) { out_ += bytes; }
   // Bytes written by another writer, and the state they leave behind.

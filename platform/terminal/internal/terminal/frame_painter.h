@@ -3,7 +3,8 @@
 // Draws the cells of the next frame that the terminal does not show yet,
 // row by row: an absolute move into each row that changed, then runs of
 // changed cells, with short unchanged gaps drawn over when that is cheaper
-// than a column move.
+// than a column move, and runs of blanks erased when that is cheaper than
+// spaces.
 
 #include "terminal/cursor_appearance.h"
 #include "terminal/escape_writer.h"

@@ -5,6 +5,7 @@
 // I/O, no clock.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "screen/snapshot.h"
@@ -30,20 +31,28 @@ class Presenter {
   // terminal, so the next Frame draws everything.
   std::string SizeNotice(int columns, int rows);
 
+  // From now on draws in ColourMode::PcPalette (once the terminal is known
+  // to let its colours be redefined); the next Frame draws everything.
+  void UsePaletteColours();
+
   const TerminalCaps& caps() const { return caps_; }
 
  private:
   std::string FirstPaint(const screen::Snapshot& next, const TermGrid& grid);
   std::string Update(const TermGrid& grid, const CursorAppearance& cursor);
   std::string Bracketed(std::string body) const;
+  // OSC 4 for each of the 16 indexed colours that `grid` uses and that
+  // does not show its PC colour's DAC entry yet.
+  std::string PaletteChanges(const std::array<screen::Rgb, 256>& dac, const TermGrid& grid);
 
   // A frame's bytes and the view of the terminal once it has taken them.
   struct Attempt {
     std::string bytes;
     TerminalView view;
   };
+  // With `clearIn`, the terminal is first erased in that background.
   void Encode(const TermGrid& grid, const CursorAppearance& cursor, const RowScroll* scroll,
-              Attempt& attempt) const;
+              const TermColour* clearIn, Attempt& attempt) const;
 
   TerminalCaps caps_;
   TerminalView view_{};
@@ -52,6 +61,9 @@ class Presenter {
   TermGrid grid_{};
   std::array<Attempt, 2> attempts_{};
   bool valid_ = false;
+  // What the terminal's 16 indexed colours are set to, by slot; nothing
+  // where not known. Only in PcPalette mode.
+  std::array<std::optional<Rgb8>, 16> palette_{};
 };
 
 }  // namespace terminal

@@ -5,12 +5,26 @@
 
 namespace terminal {
 
-enum class ColourMode { Ansi16, Palette256, TrueColour };
+enum class ColourMode {
+  Ansi16,
+  Palette256,
+  TrueColour,
+  // The terminal's 16 indexed colours, each redefined (OSC 4) to the DAC
+  // colour of one of the PC's 16: exact in any colour depth, and a palette
+  // change is a change of those definitions, not of the cells.
+  PcPalette,
+};
 
 struct TerminalCaps {
   ColourMode colour = ColourMode::TrueColour;
   bool utf8 = true;
   bool synchronizedUpdate = true;  // DECSET 2026 brackets around a frame
+  // Erasing (ED, EL, ECH) fills with the current background colour, so an
+  // erase can draw blanks of any colour.
+  bool backColourErase = true;
+  // The terminal may be asked whether it lets its 16 indexed colours be
+  // redefined (not on the Linux console, which would print the question).
+  bool paletteQuery = true;
 };
 
 }  // namespace terminal

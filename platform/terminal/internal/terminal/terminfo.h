@@ -15,6 +15,7 @@ struct TerminfoFacts {
   bool rgb = false;   // extended "RGB": direct colour
   bool tc = false;    // extended "Tc" (tmux's name for the same)
   bool sync = false;  // extended string "Sync": synchronized update
+  bool bce = false;   // "bce": erasing fills with the current background
 };
 
 // Reads a compiled entry; nothing for anything malformed.

@@ -1,0 +1,19 @@
+#include "terminal/palette_probe.h"
+
+namespace terminal {
+
+void PaletteProbe::Take(const TerminalAnswer& answer) {
+  if (verdict_ != Verdict::Waiting) return;
+  switch (answer.kind) {
+    case TerminalAnswer::Kind::PaletteColour:
+      if (answer.index == 0) colourAnswered_ = true;
+      break;
+    case TerminalAnswer::Kind::DeviceAttributes:
+      verdict_ = colourAnswered_ ? Verdict::Redefinable : Verdict::Fixed;
+      break;
+    case TerminalAnswer::Kind::CursorPosition:
+      break;
+  }
+}
+
+}  // namespace terminal

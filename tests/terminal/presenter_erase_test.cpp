@@ -1,0 +1,139 @@
+// On a terminal with back-colour erase, blanks are erased rather than
+// drawn as spaces wherever that is cheaper; elsewhere they are drawn.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/machine.h"
+#include "terminal/presenter.h"
+#include "vterm_screen_check.h"
+#include "vterm_terminal.h"
+
+namespace terminal {
+namespace {
+
+using terminal_test::TerminalShows;
+using terminal_test::VtermTerminal;
+
+TerminalCaps Caps(bool backColourErase) {
+  TerminalCaps caps;
+  caps.colour = ColourMode::Ansi16;
+  caps.synchronizedUpdate = false;
+  caps.backColourErase = backColourErase;
+  return caps;
+}
+
+screen::Snapshot Filled(std::uint8_t glyph, std::uint8_t attr) {
+  screen::Snapshot image;
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    image.video[i] = glyph;
+    image.video[i + 1] = attr;
+  }
+  image.dac = screen::StandardVgaPalette();
+  image.cursor = {1, 1, screen::kHiddenCursorShape};
+  return image;
+}
+
+void PutRun(screen::Snapshot& image, int row, int first, int last, std::uint8_t glyph,
+            std::uint8_t attr) {
+  for (int c = first; c <= last; ++c) {
+    image.video[screen::CellOffset(c, row)] = glyph;
+    image.video[screen::CellOffset(c, row) + 1] = attr;
+  }
+}
+
+struct EraseCase {
+  const char* what;
+  bool backColourErase;
+  int first, last;    // the run of row 3 that turns blank
+  std::uint8_t attr;  // the blanks' attribute
+  std::string bytes;
+};
+
+TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
+  const EraseCase cases[] = {
+      {"blanks to the line's end: EL", true, 3, 80, 0x07, "\x1b[3;3H\x1b[K"},
+      {"blanks inside the row: ECH", true, 3, 22, 0x07, "\x1b[3;3H\x1b[20X"},
+      {"a short run stays spaces", true, 3, 5, 0x07, "\x1b[3;3H   "},
+      // EL would also fill a wider terminal's margin in blue.
+      {"to the line's end in another colour: ECH", true, 3, 80, 0x17,
+       "\x1b[3;3H\x1b[44m\x1b[78X"},
+      {"without back-colour erase: spaces", false, 3, 80, 0x07,
+       "\x1b[3;3H" + std::string(78, ' ')},
+  };
+  for (const EraseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalCaps caps = Caps(c.backColourErase);
+    Presenter presenter(caps);
+    screen::Snapshot image = Filled('x', 0x07);
+    VtermTerminal vt(80, 25, true);
+    vt.Feed(presenter.Frame(image));
+    PutRun(image, 3, c.first, c.last, ' ', c.attr);
+    std::string bytes = presenter.Frame(image);
+    EXPECT_EQ(bytes, c.bytes);
+    vt.Feed(bytes);
+    EXPECT_TRUE(TerminalShows(vt, image, caps));
+  }
+}
+
+TEST(PresenterErase, ErasedRunFollowedByText_MovesOnFromWhereTheEraseBegan) {
+  TerminalCaps caps = Caps(true);
+  Presenter presenter(caps);
+  screen::Snapshot image = Filled('x', 0x07);
+  VtermTerminal vt(80, 25, true);
+  vt.Feed(presenter.Frame(image));
+  PutRun(image, 3, 3, 22, ' ', 0x07);
+  PutRun(image, 3, 23, 23, 'y', 0x07);
+  std::string bytes = presenter.Frame(image);
+  EXPECT_EQ(bytes, "\x1b[3;3H\x1b[20X\x1b[23Gy");
+  vt.Feed(bytes);
+  EXPECT_TRUE(TerminalShows(vt, image, caps));
+}
+
+TEST(PresenterErase, WholeScreenTurningBlank_IsOneClear) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "back-colour erase" : "no back-colour erase");
+    TerminalCaps caps = Caps(bce);
+    Presenter presenter(caps);
+    screen::Snapshot image = Filled('x', 0x1E);
+    for (int row = 1; row <= 25; row += 2) PutRun(image, row, 1, 80, 'z', 0x4F);
+    VtermTerminal vt(120, 40, true);
+    vt.Feed(presenter.Frame(image));
+    image = Filled(' ', 0x07);
+    std::string bytes = presenter.Frame(image);
+    if (bce) {
+      EXPECT_EQ(bytes, "\x1b[40m\x1b[2J");
+    } else {
+      EXPECT_EQ(bytes.find("\x1b[2J"), std::string::npos) << "an erase would leave the default";
+      EXPECT_GE(bytes.size(), 2000u);
+    }
+    vt.Feed(bytes);
+    EXPECT_TRUE(TerminalShows(vt, image, caps));
+  }
+}
+
+TEST(PresenterErase, FirstPaint_DrawsNoBlankTheClearAlreadyMade) {
+  for (bool bce : {true, false}) {
+    SCOPED_TRACE(bce ? "back-colour erase" : "no back-colour erase");
+    TerminalCaps caps = Caps(bce);
+    Presenter presenter(caps);
+    screen::Snapshot image = Filled(' ', 0x07);
+    PutRun(image, 12, 30, 35, 'h', 0x0F);
+    std::string bytes = presenter.Frame(image);
+    const std::string clear = "\x1b[0;37;40m\x1b[r\x1b[2J";
+    if (bce) {
+      EXPECT_EQ(bytes, clear + "\x1b[12;30H\x1b[97mhhhhhh\x1b[?25l");
+    } else {
+      EXPECT_EQ(bytes.substr(0, clear.size()), clear);
+      EXPECT_GE(bytes.size(), 2000u) << "every cell drawn";
+    }
+    VtermTerminal vt(80, 25, true);
+    vt.Feed("\x1b[41mwhat the shell left\x1b[5;5Hmore");
+    vt.Feed(bytes);
+    EXPECT_TRUE(TerminalShows(vt, image, caps));
+  }
+}
+
+}  // namespace
+}  // namespace terminal
