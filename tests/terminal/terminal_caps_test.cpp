@@ -210,6 +210,13 @@ TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
   EXPECT_FALSE(Detect(xterm, std::nullopt).backColourErase) << "no entry: no guess";
 }
 
+TEST(DetectCapsTest, ThePaletteQuestionIsNotPutToTheLinuxConsole) {
+  EXPECT_FALSE(Detect({{"TERM", "linux"}}, Colours(8)).paletteQuery);
+  EXPECT_FALSE(Detect({{"TERM", "linux-16color"}}, Colours(16)).paletteQuery);
+  EXPECT_TRUE(Detect({{"TERM", "xterm-256color"}}, Colours(256)).paletteQuery);
+  EXPECT_TRUE(Detect({{"TERM", "tmux-256color"}}, Colours(256)).paletteQuery);
+}
+
 TEST(DetectCapsTest, Utf8ComesFromTheLocale) {
   EXPECT_TRUE(Detect({{"TERM", "xterm"}}, std::nullopt, true).utf8);
   EXPECT_FALSE(Detect({{"TERM", "xterm"}}, std::nullopt, false).utf8);

@@ -58,6 +58,9 @@ TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& termi
   // Only where the entry says so: without it an erase may leave the
   // terminal's default background.
   caps.backColourErase = terminfo && terminfo->bce;
+  // The Linux console takes OSC for its own palette sequences and would
+  // print the rest of the question.
+  caps.paletteQuery = !StartsWith(Env(getenv, "TERM"), "linux");
   return caps;
 }
 

@@ -33,6 +33,9 @@ struct HandlerState {
   termios original{};
   std::array<char, 256> giveBack{};
   std::size_t giveBackLength = 0;
+  std::array<char, 32> paletteReset{};
+  std::size_t paletteResetLength = 0;
+  volatile sig_atomic_t paletteRedefined = 0;
   int wakePipe[2] = {-1, -1};
   volatile sig_atomic_t terminalGone = 0;
   volatile sig_atomic_t endSignal = 0;
@@ -75,7 +78,12 @@ void WriteAll(int fd, const char* data, std::size_t length) {
 }
 
 void GiveBack(bool discardInput) {
-  if (!gState.terminalGone) WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
+  if (!gState.terminalGone) {
+    WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
+    if (gState.paletteRedefined) {
+      WriteAll(gState.outFd, gState.paletteReset.data(), gState.paletteResetLength);
+    }
+  }
   tcsetattr(gState.ttyFd, discardInput ? TCSAFLUSH : TCSADRAIN, &gState.original);
   if (discardInput) tcflush(gState.ttyFd, TCIFLUSH);
 }
@@ -146,14 +154,18 @@ void InstallStopHandler() {
 }  // namespace
 
 SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original,
-                         const std::string& giveBack) {
+                         const std::string& giveBack, const std::string& paletteReset) {
   assert(!gState.installed && "one terminal console at a time");
   assert(giveBack.size() <= gState.giveBack.size());
+  assert(paletteReset.size() <= gState.paletteReset.size());
   gState.ttyFd = ttyFd;
   gState.outFd = outFd;
   gState.original = original;
   gState.giveBackLength = std::min(giveBack.size(), gState.giveBack.size());
   std::memcpy(gState.giveBack.data(), giveBack.data(), gState.giveBackLength);
+  gState.paletteResetLength = std::min(paletteReset.size(), gState.paletteReset.size());
+  std::memcpy(gState.paletteReset.data(), paletteReset.data(), gState.paletteResetLength);
+  gState.paletteRedefined = 0;
   gState.terminalGone = 0;
   gState.endSignal = 0;
   gState.resized = 0;
@@ -216,6 +228,10 @@ NotedSignals SignalGuard::TakeNoted() {
 
 void SignalGuard::GiveBackTerminal(bool discardInput) {
   GiveBack(discardInput);
+}
+
+void SignalGuard::SetPaletteRedefined() {
+  gState.paletteRedefined = 1;
 }
 
 void SignalGuard::MarkTerminalGone() {

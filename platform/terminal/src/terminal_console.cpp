@@ -28,9 +28,11 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
     : setup_(setup),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             GiveBackSequence(setup.caps, setup.cursorShapes)),
+             GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
       clockOrigin_(MonotonicNanos()) {
   TakeTerminal();
+  // Asked once; the frames go out in explicit colours until the answer.
+  if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -66,6 +68,10 @@ void TerminalConsole::PollEvents() {
     CheckSize();
     NoteRedrawNeeded();
   }
+  if (paletteSwitched_) {
+    paletteSwitched_ = false;
+    NoteRedrawNeeded();
+  }
 }
 
 bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
@@ -76,6 +82,7 @@ bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
 }
 
 void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
+  if (paletteSwitched_) return;
   // A kept sequence is settled when its time is up, but only while there is
   // room for what it becomes.
   if (auto escape = decoder_.Deadline(); wakeOnInput && escape && *escape < deadline) {
@@ -127,11 +134,24 @@ void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
     }
     decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), ClockNow(),
                   decoded_);
+    TakeAnswers();
     MoveDecoded(keys);
     if (n < static_cast<ssize_t>(buffer.size())) break;
   }
   decoder_.Expire(ClockNow(), decoded_);
   MoveDecoded(keys);
+}
+
+void TerminalConsole::TakeAnswers() {
+  bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
+  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
+  if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
+  // Before the first colour is set: from here on every end resets them.
+  guard_.SetPaletteRedefined();
+  presenter_.UsePaletteColours();
+  // Reported at the core's next PollEvents, which the next Await does not
+  // keep waiting for.
+  paletteSwitched_ = true;
 }
 
 void TerminalConsole::MarkGone() {

@@ -20,4 +20,8 @@ std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes) {
   return s;
 }
 
+std::string PaletteResetSequence() {
+  return "\x1b]104\x1b\\";
+}
+
 }  // namespace terminal

@@ -38,8 +38,10 @@ struct NotedSignals {
 // destructor.
 class SignalGuard {
  public:
-  // `ttyFd` takes `original` back; `giveBack` is written to `outFd` first.
-  SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack);
+  // `ttyFd` takes `original` back; `giveBack` is written to `outFd` first,
+  // and `paletteReset` after it once SetPaletteRedefined was called.
+  SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack,
+              const std::string& paletteReset);
   ~SignalGuard();
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -51,6 +53,10 @@ class SignalGuard {
   // Puts the terminal back as it was found (async-signal-safe). With
   // `discardInput` the keys still waiting are thrown away.
   void GiveBackTerminal(bool discardInput);
+
+  // Called before the first change to the terminal's palette: every end
+  // from then on resets it.
+  void SetPaletteRedefined();
 
   // After a write or read found the terminal gone: nothing more is written.
   void MarkTerminalGone();

@@ -15,6 +15,7 @@
 
 #include "screen/console.h"
 #include "terminal/key_decoder.h"
+#include "terminal/palette_probe.h"
 #include "terminal/presenter.h"
 #include "terminal/signal_guard.h"
 
@@ -53,6 +54,9 @@ class TerminalConsole : public screen::Console {
   void CheckSize();
   // Moves decoded keys into `keys` while there is room.
   void MoveDecoded(screen::KeyQueue& keys);
+  // Hands the terminal's answers to the palette probe; on a yes the
+  // presenter switches to the PC palette and everything is drawn anew.
+  void TakeAnswers();
   void MarkGone();
   void Write(std::string_view bytes);
   void GiveBack();
@@ -60,6 +64,8 @@ class TerminalConsole : public screen::Console {
   TerminalSetup setup_;
   Presenter presenter_;
   KeyDecoder decoder_;
+  PaletteProbe probe_;
+  bool paletteSwitched_ = false;  // since the last PollEvents
   SignalGuard guard_;
   std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;

@@ -20,4 +20,8 @@ std::string TakeOverSequence();
 // shown.
 std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes);
 
+// Puts the terminal's 16 indexed colours back to its own (OSC 104), once
+// the console has redefined them. `reset` restores them after a SIGKILL.
+std::string PaletteResetSequence();
+
 }  // namespace terminal
