@@ -165,6 +165,12 @@ bool AppSession::TypeOnceRead(std::string_view piece, Clock::duration timeout) {
   return TypeAll(piece, end - Clock::now());
 }
 
+std::size_t AppSession::UnreadOutput() const {
+  int unread = 0;
+  if (master_ < 0 || ioctl(master_, FIONREAD, &unread) != 0) return 0;
+  return static_cast<std::size_t>(unread);
+}
+
 void AppSession::Resize(int columns, int rows) {
   winsize size{};
   size.ws_col = static_cast<unsigned short>(columns);
@@ -190,6 +196,21 @@ void AppSession::Signal(int signal) const {
   if (pid_ > 0) kill(pid_, signal);
 }
 
+namespace {
+
+// The length of `bytes` without a UTF-8 sequence cut off at its end.
+std::size_t CompleteUtf8Length(std::string_view bytes) {
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    auto b = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+}  // namespace
+
 void AppSession::Pump(int ms) {
   if (master_ < 0) {
     if (ms > 0) poll(nullptr, 0, ms);
@@ -202,7 +223,10 @@ void AppSession::Pump(int ms) {
     ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) break;
     bytesShown_ += static_cast<std::size_t>(n);
-    vterm_input_write(vt_, buffer, static_cast<size_t>(n));
+    carry_.append(buffer, static_cast<std::size_t>(n));
+    std::size_t whole = CompleteUtf8Length(carry_);
+    vterm_input_write(vt_, carry_.data(), whole);
+    carry_.erase(0, whole);
   }
   vterm_screen_flush_damage(screen_);
 }

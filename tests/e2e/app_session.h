@@ -72,6 +72,8 @@ class AppSession {
   void HangUp();
   // The same, without first reading what the program has written.
   void HangUpUnread();
+  // Bytes the program has written that the terminal has not read yet.
+  std::size_t UnreadOutput() const;
   void Signal(int signal) const;
 
   // Waits until `utf8` shows from (column, row) on, 1-based, drawing the
@@ -118,6 +120,9 @@ class AppSession {
   VTermScreenCallbacks callbacks_{};
   bool cursorVisible_ = true;
   std::size_t bytesShown_ = 0;
+  // The start of a UTF-8 sequence a read cut off, held back for the next:
+  // libvterm shows a sequence split over two writes as U+FFFD.
+  std::string carry_;
 };
 
 // True when the mode a program left behind is the one it found.

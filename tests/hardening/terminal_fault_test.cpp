@@ -26,23 +26,30 @@ using e2e::AppSession;
 using e2e::Clock;
 using e2e::ScratchDir;
 
-// The program sits in write(2) on its terminal, which takes nothing more.
-bool BlockedInWrite(pid_t pid) {
+// The program sits in write(2) on its terminal.
+bool InWrite(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
   long number = -1;
   std::string fd;
   in >> number >> fd;
-  return number == SYS_write && fd == "0x1";
+  return number == SYS_write;
 }
 
 // Stops reading the program's output and makes it redraw (a resize each
-// time) until its writes block. The terminal ends at 80x25.
-bool BlockOutput(AppSession& app) {
+// time) until the terminal holds all it can take: the unread output stops
+// growing although every resize asks for a new frame. The terminal ends at
+// 80x25.
+bool StallOutput(AppSession& app) {
   const auto end = Clock::now() + 5s;
+  std::size_t before = 0;
+  int unchanged = 0;
   for (int i = 0; Clock::now() < end; ++i) {
     app.Resize(i % 2 == 0 ? 81 : 80, 25);
     std::this_thread::sleep_for(20ms);
-    if (BlockedInWrite(app.pid())) {
+    std::size_t unread = app.UnreadOutput();
+    unchanged = unread == before && unread > 0 ? unchanged + 1 : 0;
+    before = unread;
+    if (unchanged == 10) {
       app.Resize(80, 25);
       return true;
     }
@@ -54,7 +61,7 @@ TEST(BlockedOutputTest, KeysTypedWhileTheTerminalTakesNoOutputAreAllHandledAfter
   ScratchDir dir;
   AppSession app(RunIn(dir));
   AwaitMenu(app);
-  ASSERT_TRUE(BlockOutput(app)) << "the program's output never blocked";
+  ASSERT_TRUE(StallOutput(app)) << "the terminal never filled up";
 
   // Typed over two seconds while nothing is read: the bar to ftp, back to
   // ans and down to asc; asc opened, "vel" in field 1, "smith" in field 2,
@@ -64,11 +71,14 @@ TEST(BlockedOutputTest, KeysTypedWhileTheTerminalTakesNoOutputAreAllHandledAfter
   const std::vector<std::string> keys = {"\x1b[6~", "\x1b[5~", "\x1b[B", "\r",     "vel",
                                          "\x1b[B",  "smith",   "\x1b[A", "\b\b\b", "zork",
                                          "\r",      "\x1b[6~", "!",      "\x1b"};
+  const std::size_t stalled = app.UnreadOutput();
   for (const std::string& key : keys) {
     app.Type(key);
     std::this_thread::sleep_for(150ms);
+    // The program goes on with the keys; it never waits in a write.
+    EXPECT_FALSE(InWrite(app.pid())) << "the program waits for the terminal";
   }
-  ASSERT_TRUE(BlockedInWrite(app.pid())) << "the keys must come while the output is blocked";
+  ASSERT_EQ(app.UnreadOutput(), stalled) << "the keys must come while the terminal takes nothing";
 
   ASSERT_TRUE(app.AwaitCondition([&] {
     return app.Text(4, 17, 7) == "ans> ··" && app.Text(4, 18, 7) == "asc> cs" &&
@@ -90,9 +100,10 @@ TEST(BlockedOutputTest, KeysTypedWhileTheTerminalTakesNoOutputAreAllHandledAfter
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 
-// The terminal goes away while the program's output is blocked: the write
-// under way fails (EIO). With the hang-up signal, and with it blocked by
-// whoever started the program, so that only the failed write tells.
+// The terminal goes away while it takes none of the program's output: the
+// write of what it has not taken fails (EIO), and so does the read. With the
+// hang-up signal, and with it blocked by whoever started the program, so
+// that only the failed write and read tell.
 class VanishingTerminalTest : public ::testing::TestWithParam<bool> {};
 
 TEST_P(VanishingTerminalTest, MarkedFormIsWrittenWithTheFieldUnderWay) {
@@ -113,7 +124,7 @@ TEST_P(VanishingTerminalTest, MarkedFormIsWrittenWithTheFieldUnderWay) {
   FillArtistForm(app, {"zork"});
   app.Type("ann");
   ASSERT_TRUE(app.AwaitText(19, 4, "ann"));
-  ASSERT_TRUE(BlockOutput(app)) << "the program's output never blocked";
+  ASSERT_TRUE(StallOutput(app)) << "the terminal never filled up";
   app.HangUpUnread();
 
   const std::optional<int> status = app.AwaitEnd();

@@ -149,6 +149,15 @@ class PtySession {
     return statusWord_;
   }
 
+  // While held, nothing the program writes is read: the terminal takes
+  // nothing more once its buffer is full, as over a stalled link.
+  void HoldOutput(bool hold) { held_ = hold; }
+  // Bytes the program has written that are not read yet.
+  int UnreadOutput() const {
+    int n = 0;
+    return ioctl(master_, FIONREAD, &n) == 0 ? n : 0;
+  }
+
   // Everything the program wrote to the terminal so far.
   const std::string& Output() {
     DrainOutput();
@@ -205,7 +214,7 @@ class PtySession {
   }
 
   void DrainOutput() {
-    if (master_ < 0) return;
+    if (master_ < 0 || held_) return;
     char buffer[4096];
     for (;;) {
       ssize_t n = read(master_, buffer, sizeof buffer);
@@ -219,7 +228,7 @@ class PtySession {
     pollfd fds[2];
     nfds_t count = 0;
     if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
-    if (master_ >= 0) fds[count++] = {master_, POLLIN, 0};
+    if (master_ >= 0 && !held_) fds[count++] = {master_, POLLIN, 0};
     poll(fds, count, ms);
     DrainOutput();
   }
@@ -246,6 +255,7 @@ class PtySession {
   pid_t leader_ = -1, driver_ = -1;
   std::string output_, reportBuffer_, statusBuffer_;
   std::optional<int> statusWord_;
+  bool held_ = false;
 };
 
 }  // namespace terminal::testing

@@ -1,7 +1,9 @@
 #include "terminal/terminal_console.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -22,21 +24,42 @@ std::int64_t MonotonicNanos() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
+// The terminal behind `fd` opened once more, as a descriptor of its own
+// that never blocks: the flag on `fd` itself would be shared with the shell.
+// -1 when it cannot be opened as the same terminal.
+int OpenNonBlocking(int fd) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int opened = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return -1;
+  struct stat a {}, b {};
+  if (fstat(fd, &a) != 0 || fstat(opened, &b) != 0 || a.st_rdev != b.st_rdev ||
+      !S_ISCHR(b.st_mode)) {
+    close(opened);
+    return -1;
+  }
+  return opened;
+}
+
 }  // namespace
 
 TerminalConsole::TerminalConsole(const TerminalSetup& setup)
     : setup_(setup),
+      frameFd_(OpenNonBlocking(setup.outFd)),
+      ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
       clockOrigin_(MonotonicNanos()) {
+  if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
   if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
 }
 
 TerminalConsole::~TerminalConsole() {
+  FlushAll();
   GiveBack();
+  if (ownFrameFd_) close(frameFd_);
 }
 
 Nanos TerminalConsole::ClockNow() const {
@@ -46,6 +69,10 @@ Nanos TerminalConsole::ClockNow() const {
 void TerminalConsole::TakeTerminal() {
   termios raw = RawMode(setup_.original);
   tcsetattr(setup_.inFd, TCSADRAIN, &raw);
+  // After a stop the give-back ended whatever was cut short; the rest of
+  // it would only be drawn over.
+  pending_.clear();
+  cut_ = false;
   Write(TakeOverSequence());
   CheckSize();
 }
@@ -54,6 +81,7 @@ void TerminalConsole::CheckSize() {
   winsize size{};
   bool known = ioctl(setup_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   tooSmall_ = known && (size.ws_col < screen::kColumns || size.ws_row < screen::kRows);
+  DropPending();
   presenter_.Invalidate();
   if (tooSmall_) Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
 }
@@ -77,6 +105,13 @@ void TerminalConsole::PollEvents() {
 bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
   // Too small, the notice stands in for the picture; gone, nobody looks.
   if (tooSmall_ || guard_.TerminalGone()) return true;
+  // The terminal has not taken the last frame: this picture waits, and the
+  // one offered after it catches up.
+  if (!Flush()) {
+    refused_ = snapshot;
+    return false;
+  }
+  refused_.reset();
   Write(presenter_.Frame(snapshot));
   return true;
 }
@@ -88,10 +123,12 @@ void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
   if (auto escape = decoder_.Deadline(); wakeOnInput && escape && *escape < deadline) {
     deadline = *escape;
   }
-  pollfd fds[2];
+  pollfd fds[3];
   nfds_t count = 0;
   if (guard_.WakeFd() >= 0) fds[count++] = {guard_.WakeFd(), POLLIN, 0};
   if (wakeOnInput && !guard_.TerminalGone()) fds[count++] = {setup_.inFd, POLLIN, 0};
+  // Bytes the terminal has not taken go out as soon as it takes more.
+  if (!pending_.empty() && !guard_.TerminalGone()) fds[count++] = {frameFd_, POLLOUT, 0};
   timespec timeout{};
   timespec* limit = nullptr;
   if (deadline != std::numeric_limits<Nanos>::max()) {
@@ -102,6 +139,7 @@ void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
     limit = &timeout;
   }
   ppoll(fds, count, limit, nullptr);
+  if (!pending_.empty()) Flush();
 }
 
 void TerminalConsole::MoveDecoded(screen::KeyQueue& keys) {
@@ -161,21 +199,50 @@ void TerminalConsole::MarkGone() {
 
 void TerminalConsole::Write(std::string_view bytes) {
   if (bytes.empty() || guard_.TerminalGone()) return;
+  pending_ += bytes;
+  Flush();
+}
+
+bool TerminalConsole::Flush() {
   SignalsHeld held;
-  while (!bytes.empty()) {
-    ssize_t n = write(setup_.outFd, bytes.data(), bytes.size());
+  std::size_t taken = 0;
+  while (taken < pending_.size() && !guard_.TerminalGone()) {
+    ssize_t n = write(frameFd_, pending_.data() + taken, pending_.size() - taken);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd fd{setup_.outFd, POLLOUT, 0};
-      poll(&fd, 1, -1);
-      continue;
-    }
+    if (n < 0 && errno == EAGAIN) break;
     if (n <= 0) {
       MarkGone();  // EIO, EPIPE: nobody is looking any more
-      return;
+      break;
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    taken += static_cast<std::size_t>(n);
   }
+  if (guard_.TerminalGone()) {
+    pending_.clear();
+  } else if (taken > 0) {
+    pending_.erase(0, taken);
+    cut_ = !pending_.empty();
+  }
+  return pending_.empty();
+}
+
+void TerminalConsole::FlushAll() {
+  for (;;) {
+    while (!Flush()) {
+      pollfd fd{frameFd_, POLLOUT, 0};
+      poll(&fd, 1, -1);
+    }
+    if (!refused_ || tooSmall_ || guard_.TerminalGone()) return;
+    Write(presenter_.Frame(*refused_));
+    refused_.reset();
+  }
+}
+
+void TerminalConsole::DropPending() {
+  // CAN ends a control sequence the terminal is in the middle of.
+  pending_ = cut_ ? "\x18" : "";
+  cut_ = false;
+  refused_.reset();
+  Flush();
 }
 
 void TerminalConsole::GiveBack() {
@@ -184,6 +251,7 @@ void TerminalConsole::GiveBack() {
 }
 
 void TerminalConsole::Terminate(int code, std::string_view report) {
+  FlushAll();
   GiveBack();
   while (!report.empty()) {
     ssize_t n = write(STDERR_FILENO, report.data(), report.size());
@@ -195,6 +263,7 @@ void TerminalConsole::Terminate(int code, std::string_view report) {
 }
 
 void TerminalConsole::TerminateBySignal(int signal) {
+  FlushAll();
   GiveBack();
   SignalGuard::DieOf(signal);
 }

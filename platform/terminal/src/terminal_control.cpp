@@ -7,7 +7,9 @@ std::string TakeOverSequence() {
 }
 
 std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes) {
-  std::string s;
+  // CAN first: a frame cut short may have left the terminal inside a
+  // control sequence.
+  std::string s = "\x18";
   if (caps.synchronizedUpdate) s += "\x1b[?2026l";
   // DECSTBM homes the cursor; saving and restoring it around keeps the
   // shell prompt where the program put the cursor.

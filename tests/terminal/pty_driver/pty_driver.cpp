@@ -5,7 +5,7 @@
 //   pty_driver REPORT_FD SCENARIO
 //
 // Scenarios: exit, error, wait, crash-segv, crash-abort, typeahead, busy,
-// idle.
+// idle, burst.
 
 #include <signal.h>
 #include <sys/mman.h>
@@ -25,6 +25,7 @@
 namespace {
 
 int gReportFd = -1;
+constexpr int kBurstFrames = 120;
 
 void Report(const std::string& line) {
   std::string l = line + "\n";
@@ -118,6 +119,24 @@ int main(int argc, char** argv) {
   if (scenario == "busy") {
     // Never reads a key again; only a signal ends it.
     for (;;) pause();
+  }
+  if (scenario == "burst") {
+    // After "g", a new screen every 15 ms for 120 frames, as fast as a
+    // transition; then "q" ends the run on the last one.
+    ReadKeysUntil(*console, 'g');
+    long start = MonotonicMicros();
+    for (int frame = 1; frame <= kBurstFrames; ++frame) {
+      for (int row = 3; row <= 24; ++row) {
+        char text[81];
+        std::snprintf(text, sizeof text, "frame %03d row %02d %s", frame, row,
+                      "the quick brown fox jumps over the lazy dog, 0123456789");
+        Show(*console, row, text);
+      }
+      console->Wait(15'000);
+    }
+    Report("DRAWN " + std::to_string((MonotonicMicros() - start) / 1000));
+    ReadKeysUntil(*console, 'q');
+    console->ExitProgram(0);
   }
   if (scenario == "idle") {
     rusage before{}, after{};

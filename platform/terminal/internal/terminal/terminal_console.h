@@ -5,11 +5,19 @@
 // time from the monotonic clock, sleeps in ppoll(). Every end puts the
 // terminal back as it was found, without clearing what the program last
 // showed. When and what to show is the core's business (screen/console.h).
+//
+// Frames never wait for the link: they are written without blocking, and
+// while the terminal has not taken the last one, Show refuses the next (the
+// core offers the picture again later). Once the terminal can take more, it
+// gets one frame: the difference from what it was sent to the picture of
+// then. So the program's own timing is the same on a slow link as on a fast
+// one.
 
 #include <termios.h>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,10 +66,27 @@ class TerminalConsole : public screen::Console {
   // presenter switches to the PC palette and everything is drawn anew.
   void TakeAnswers();
   void MarkGone();
+  // Queues the bytes behind what the terminal has not taken yet and writes
+  // what it takes now.
   void Write(std::string_view bytes);
+  // Writes what the terminal takes of the queued bytes without blocking;
+  // true when none are left.
+  bool Flush();
+  // Waits until the terminal has taken every queued byte, then draws the
+  // picture last refused (at the end, so the closing screen is whole).
+  void FlushAll();
+  // Forgets the queued bytes (the next frame draws everything anyway).
+  void DropPending();
   void GiveBack();
 
   TerminalSetup setup_;
+  // The terminal opened anew without blocking, for the frames; the output
+  // descriptor itself where that fails.
+  int frameFd_ = -1;
+  bool ownFrameFd_ = false;
+  std::string pending_;  // written to the terminal, not yet taken by it
+  bool cut_ = false;     // the terminal took only part of a write: it may be inside a sequence
+  std::optional<screen::Snapshot> refused_;  // the picture Show last refused
   Presenter presenter_;
   KeyDecoder decoder_;
   PaletteProbe probe_;

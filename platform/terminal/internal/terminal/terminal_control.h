@@ -13,8 +13,8 @@ namespace terminal {
 // Cursor hidden until the first frame places it; pasted text bracketed.
 std::string TakeOverSequence();
 
-// Everything a frame may have changed back to the terminal's defaults:
-// synchronized update ended (when the terminal has it), scroll margins reset
+// Everything a frame may have changed back to the terminal's defaults: a
+// control sequence cut short ended (CAN), synchronized update ended (when the terminal has it), scroll margins reset
 // (the cursor kept where it is), colours reset, the cursor shape reset (where
 // the terminal knows DECSCUSR), autowrap on, bracketed paste off, the cursor
 // shown.

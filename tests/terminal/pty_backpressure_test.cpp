@@ -1,0 +1,64 @@
+// A terminal that stops taking output, in a real pseudo-terminal: the
+// program does not wait for it, skips the frames it cannot take, and once
+// the terminal reads again it gets the screen as it is then, exactly.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "pty_session.h"
+#include "vterm_terminal.h"
+
+namespace terminal::testing {
+namespace {
+
+constexpr int kFrames = 120;  // as the driver's burst draws them
+
+std::string RowText(int frame, int row) {
+  char text[81];
+  std::snprintf(text, sizeof text, "frame %03d row %02d %s", frame, row,
+                "the quick brown fox jumps over the lazy dog, 0123456789");
+  return text;
+}
+
+std::string Shown(const terminal_test::VtermTerminal& vt, int row, std::size_t length) {
+  std::string text;
+  for (int column = 1; column <= static_cast<int>(length); ++column) {
+    text += static_cast<char>(vt.Glyph(column, row));
+  }
+  return text;
+}
+
+TEST(PtyBackPressureTest, FramesTheTerminalCannotTakeAreSkippedAndTheLastScreenIsExact) {
+  PtySession s("burst");
+  ASSERT_TRUE(s.AwaitReport("READY"));
+  s.HoldOutput(true);
+  s.Type("g");
+  // With its output never read, the program still draws all its frames.
+  auto drawn = s.AwaitReport("DRAWN", 20s);
+  ASSERT_TRUE(drawn) << "the program waited for the terminal";
+  EXPECT_GT(s.UnreadOutput(), 0);
+  s.HoldOutput(false);
+  s.Type("q");
+  auto status = s.AwaitEnd();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+
+  const std::string& out = s.Output();
+  int sent = 0;
+  for (int frame = 1; frame <= kFrames; ++frame) {
+    sent += out.find(RowText(frame, 24).substr(0, 9) + " row 24") != std::string::npos;
+  }
+  EXPECT_LT(sent, kFrames) << "no frame was skipped: the terminal took them all";
+  terminal_test::VtermTerminal vt(80, 25, true);
+  vt.Feed(out);
+  for (int row = 3; row <= 24; ++row) {
+    std::string want = RowText(kFrames, row);
+    EXPECT_EQ(Shown(vt, row, want.size()), want) << "row " << row;
+  }
+  EXPECT_EQ(Shown(vt, 1, 7), "running");
+}
+
+}  // namespace
+}  // namespace terminal::testing
