@@ -5,6 +5,7 @@
 #include <string>
 
 #include "codepage/cp437_glyphs.h"
+#include "figure_line.h"
 #include "ncurses_peer.h"
 #include "peer_check.h"
 #include "terminal/colour_mapping.h"
@@ -17,18 +18,25 @@ using terminal::ColourMode;
 
 constexpr double kRatioTarget = 0.85;
 
-// Upper bounds in bytes; 0 where the workload has none.
+// Upper bounds in bytes (0 where the workload has none), for explicit 256
+// colours, explicit 24-bit colour and the PC palette; and upper bounds of
+// the PC palette's bytes against ncurses in 256 colours and in 24-bit.
 struct Limits {
   std::size_t palette256 = 0;
   std::size_t trueColour = 0;
+  std::size_t pcPalette = 0;
+  double pcPaletteRatio256 = 0;
+  double pcPaletteRatio24 = 0;
 };
 
 Limits LimitsOf(const std::string& name) {
-  if (name == "first paint") return {5000, 8000};
+  if (name == "typical session") return {0, 0, 0, 0.15, 0.10};
+  if (name == "first paint") return {5000, 8000, 3000};
   if (name == "title rise step" || name == "form drop step") return {150, 0};
   if (name == "light-bar move") return {60, 0};
   if (name == "typed character") return {20, 0};
-  if (name == "fade pass") return {0, 8000};
+  if (name == "fade pass") return {0, 8000, 400};
+  if (name == "clear before credit") return {60, 60, 60};
   return {};
 }
 
@@ -127,24 +135,38 @@ void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode)
 }
 
 std::string BenchmarkName(const Workload& w, ColourMode mode) {
-  return std::string(mode == ColourMode::TrueColour ? "encode/24bit/" : "encode/256/") + w.name;
+  const char* prefix = mode == ColourMode::TrueColour ? "encode/24bit/"
+                       : mode == ColourMode::PcPalette ? "encode/pcpal/"
+                                                       : "encode/256/";
+  return prefix + w.name;
 }
 
 double Ratio(std::size_t ours, std::size_t peer) {
   return peer != 0 ? static_cast<double>(ours) / static_cast<double>(peer) : 0.0;
 }
 
-std::string Verdict(const Workload& w, double ratio, std::size_t ours256, std::size_t ours24) {
+// Our bytes in each mode and ncurses' in each depth.
+struct Row {
+  std::size_t ours256 = 0, ours24 = 0, oursPal = 0;
+  std::size_t peer256 = 0, peer24 = 0;
+};
+
+std::string Verdict(const Workload& w, const Row& r) {
   if (w.extra) return "(no target)";
   Limits limits = LimitsOf(w.name);
   std::string missed;
-  if (ratio >= kRatioTarget) missed += " ratio<0.85";
-  if (limits.palette256 != 0 && ours256 >= limits.palette256) {
-    missed += " 256<" + std::to_string(limits.palette256);
-  }
-  if (limits.trueColour != 0 && ours24 >= limits.trueColour) {
-    missed += " 24bit<" + std::to_string(limits.trueColour);
-  }
+  if (Ratio(r.ours256, r.peer256) >= kRatioTarget) missed += " ratio<0.85";
+  auto bound = [&missed](std::size_t limit, std::size_t bytes, const char* what) {
+    if (limit != 0 && bytes >= limit) missed += std::string(" ") + what + std::to_string(limit);
+  };
+  bound(limits.palette256, r.ours256, "256<");
+  bound(limits.trueColour, r.ours24, "24bit<");
+  bound(limits.pcPalette, r.oursPal, "pal<");
+  auto ratio = [&missed](double limit, double ratio, const char* what) {
+    if (limit != 0 && ratio > limit) missed += std::string(" ") + what + Format("%.2f", limit);
+  };
+  ratio(limits.pcPaletteRatio256, Ratio(r.oursPal, r.peer256), "pal/nc256<=");
+  ratio(limits.pcPaletteRatio24, Ratio(r.oursPal, r.peer24), "pal/nc24<=");
   return missed.empty() ? "ok" : "MISSED" + missed;
 }
 
@@ -161,6 +183,9 @@ std::string Targets(const Workload& w) {
   std::string s = "ratio<0.85";
   if (limits.palette256 != 0) s += ", 256<" + std::to_string(limits.palette256);
   if (limits.trueColour != 0) s += ", 24bit<" + std::to_string(limits.trueColour);
+  if (limits.pcPalette != 0) s += ", pal<" + std::to_string(limits.pcPalette);
+  if (limits.pcPaletteRatio256 != 0) s += ", pal/nc256<=" + Format("%.2f", limits.pcPaletteRatio256);
+  if (limits.pcPaletteRatio24 != 0) s += ", pal/nc24<=" + Format("%.2f", limits.pcPaletteRatio24);
   return s;
 }
 
@@ -168,7 +193,7 @@ std::string Targets(const Workload& w) {
 
 void RegisterEncodeBenchmarks(const std::vector<Workload>& workloads) {
   for (const Workload& w : workloads) {
-    for (ColourMode mode : {ColourMode::Palette256, ColourMode::TrueColour}) {
+    for (ColourMode mode : {ColourMode::Palette256, ColourMode::TrueColour, ColourMode::PcPalette}) {
       benchmark::RegisterBenchmark(BenchmarkName(w, mode).c_str(), EncodeWorkload, &w, mode)
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
@@ -178,29 +203,34 @@ void RegisterEncodeBenchmarks(const std::vector<Workload>& workloads) {
 
 void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkTimes& times) {
   std::printf(
-      "\n1. Terminal output per workload: bytes sent, ncurses on the same frames (extended\n"
-      "   pairs in 256 colours, xterm-direct in 24-bit; every frame it sent checked cell by\n"
-      "   cell in libvterm), and the median time our presenter takes to encode them\n");
-  std::printf("%-20s %6s %8s %8s %6s %8s %8s %6s %9s %9s  %-34s %s\n", "workload", "frames",
-              "ours256", "nc256", "ratio", "ours24b", "nc24b", "ratio", "enc256", "enc24b",
-              "targets", "verdict");
+      "\n1. Terminal output per workload: bytes sent in explicit 256 colours, in 24-bit and in\n"
+      "   the PC palette (16 indexed colours set by OSC 4), against ncurses on the same frames\n"
+      "   (extended pairs in 256 colours, xterm-direct in 24-bit; every frame it sent checked\n"
+      "   cell by cell in libvterm); the median time our presenter takes to encode them\n");
+  std::printf("%-20s %6s %8s %8s %6s %8s %8s %6s %8s %6s %6s %9s %9s  %-44s %s\n", "workload",
+              "frames", "ours256", "nc256", "ratio", "ours24b", "nc24b", "ratio", "oursPal",
+              "/nc256", "/nc24", "enc256", "encPal", "targets", "verdict");
   bool extras = false;
   for (const Workload& w : workloads) {
     if (w.extra && !extras) {
       extras = true;
       std::printf("  beside them:\n");
     }
-    std::size_t ours = OurBytes(w, ColourMode::Palette256);
-    std::size_t truecolour = OurBytes(w, ColourMode::TrueColour);
     PeerFigures peer = Peer(w, PeerColours::Palette256);
     PeerFigures direct = Peer(w, PeerColours::Direct);
-    double ratio = Ratio(ours, peer.bytes);
+    Row r;
+    r.ours256 = OurBytes(w, ColourMode::Palette256);
+    r.ours24 = OurBytes(w, ColourMode::TrueColour);
+    r.oursPal = OurBytes(w, ColourMode::PcPalette);
+    r.peer256 = peer.bytes;
+    r.peer24 = direct.bytes;
     std::string t256 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::Palette256)));
-    std::string t24 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::TrueColour)));
-    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %8zu %6.2f %9s %9s  %-34s %s\n", w.name.c_str(),
-                w.images.size() - FirstSent(w), ours, peer.bytes, ratio, truecolour, direct.bytes,
-                Ratio(truecolour, direct.bytes), t256.c_str(), t24.c_str(), Targets(w).c_str(),
-                Verdict(w, ratio, ours, truecolour).c_str());
+    std::string tPal = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::PcPalette)));
+    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %8zu %6.2f %8zu %6.3f %6.3f %9s %9s  %-44s %s\n",
+                w.name.c_str(), w.images.size() - FirstSent(w), r.ours256, r.peer256,
+                Ratio(r.ours256, r.peer256), r.ours24, r.peer24, Ratio(r.ours24, r.peer24),
+                r.oursPal, Ratio(r.oursPal, r.peer256), Ratio(r.oursPal, r.peer24), t256.c_str(),
+                tPal.c_str(), Targets(w).c_str(), Verdict(w, r).c_str());
     if (!w.defect.empty()) {
       std::printf("  !! %s: the frames are not what the name says: %s\n", w.name.c_str(),
                   w.defect.c_str());

@@ -237,6 +237,10 @@ std::vector<Workload> SessionWorkloads() {
   credit.defect = CreditDefect(credit.images);
   out.push_back(credit);
 
+  Workload clear{"clear before credit", 1, {frame(fade + 63), frame(fade + 64)}, {}, false};
+  if (!ClearedScreen(clear.images[1])) clear.defect = "does not end on the cleared screen";
+  out.push_back(clear);
+
   Workload wholeFade{"all 64 fade passes", 1, {waits[5]}, {}, true};
   for (std::size_t i = fade; i < fade + 64; ++i) {
     Snapshot next = frame(i);
@@ -245,9 +249,6 @@ std::vector<Workload> SessionWorkloads() {
   }
   out.push_back(wholeFade);
 
-  Workload clear{"clear before credit", 1, {frame(fade + 63), frame(fade + 64)}, {}, true};
-  if (!ClearedScreen(clear.images[1])) clear.defect = "does not end on the cleared screen";
-  out.push_back(clear);
   return out;
 }
 
