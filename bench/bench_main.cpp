@@ -82,6 +82,12 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(dir);
     sessions.push_back(bench::RunScriptedSession(options.appgen, dir));
   }
+  std::vector<bench::SessionFigures> slowLinks;
+  for (double rate : {125'000.0, 32'000.0}) {
+    std::filesystem::path dir = scratch / ("slow-link-" + std::to_string(static_cast<int>(rate)));
+    std::filesystem::create_directories(dir);
+    slowLinks.push_back(bench::RunScriptedSession(options.appgen, dir, rate));
+  }
   bench::Responsiveness responsiveness =
       bench::MeasureResponsiveness(options.appgen, scratch.path(), options.keys);
 
@@ -91,6 +97,7 @@ int main(int argc, char** argv) {
               std::thread::hardware_concurrency(), load[0]);
   bench::PrintOutputSection(workloads, times);
   bench::PrintSessionSection(sessions);
+  bench::PrintSlowLinkSection(slowLinks);
   bench::PrintIdleSection(responsiveness);
   bench::PrintLatencySection(responsiveness);
   bench::PrintDecoderSection(stream, times);

@@ -11,11 +11,17 @@ namespace {
 class ReplayConsole : public screen::HeadlessConsole {
  public:
   std::vector<screen::Nanos> keyWaits;
+  std::vector<screen::Snapshot> waitScreens;
+
+  screen::Snapshot Screen() const { return screen::TakeSnapshot(machine(), 0); }
 
  protected:
   // The core sleeps with no deadline only to wait for a key.
   void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    if (deadline == std::numeric_limits<screen::Nanos>::max()) keyWaits.push_back(ClockNow());
+    if (deadline == std::numeric_limits<screen::Nanos>::max()) {
+      keyWaits.push_back(ClockNow());
+      waitScreens.push_back(Screen());
+    }
     HeadlessConsole::Await(deadline, wakeOnInput);
   }
 };
@@ -39,6 +45,8 @@ PacedRun ReplayPaced(const std::vector<std::string>& keys,
     run.failure = "the replay waited for more keys than the session typed";
   }
   run.keyWaits = console.keyWaits;
+  run.waitScreens = console.waitScreens;
+  run.endScreen = console.Screen();
   run.end = console.Now();
   if (run.failure.empty() && run.keyWaits.size() != keys.size()) {
     run.failure = "the replay did not wait for every key";

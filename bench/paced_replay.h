@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/machine.h"
+#include "screen/snapshot.h"
 
 namespace bench {
 
@@ -16,6 +17,9 @@ struct PacedRun {
   std::string failure;                  // empty when the run went through
   std::vector<screen::Nanos> keyWaits;  // when the program began to wait for each key
   screen::Nanos end = 0;                // when it ended
+  // What the screen held at each wait for a key, and at the end.
+  std::vector<screen::Snapshot> waitScreens;
+  screen::Snapshot endScreen{};
 };
 
 // `keys[i]` (PC key codes) arrives at `arrivals[i]` on the console clock.

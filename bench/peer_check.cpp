@@ -34,9 +34,8 @@ int AskedColour(const VTermColor& c, PeerColours colours) {
   return c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue;
 }
 
-std::string Where(std::size_t frame, int column, int row) {
-  return "frame " + std::to_string(frame) + " (" + std::to_string(column) + "," +
-         std::to_string(row) + ")";
+std::string Where(int column, int row) {
+  return "(" + std::to_string(column) + "," + std::to_string(row) + ")";
 }
 
 std::string Colour(int c) {
@@ -56,32 +55,32 @@ struct Screen {
 };
 
 std::string FrameMismatch(VTermScreen* vs, VTermState* state, const Screen& screen,
-                          const PeerImage& image, std::size_t frame, PeerColours colours) {
+                          const PeerImage& image, PeerColours colours) {
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const PeerCell& want = image.cells[(row - 1) * 80 + column - 1];
       VTermScreenCell cell{};
       vterm_screen_get_cell(vs, VTermPos{row - 1, column - 1}, &cell);
       char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
-      if (glyph != want.glyph) return Where(frame, column, row) + ": glyph";
+      if (glyph != want.glyph) return Where(column, row) + ": glyph";
       if (int shown = AskedColour(cell.bg, colours); shown != want.background) {
-        return Where(frame, column, row) + ": background " + Colour(shown) + " for " +
+        return Where(column, row) + ": background " + Colour(shown) + " for " +
                Colour(want.background);
       }
       if (want.glyph == U' ') continue;
       if (int shown = AskedColour(cell.fg, colours); shown != want.foreground) {
-        return Where(frame, column, row) + ": foreground " + Colour(shown) + " for " +
+        return Where(column, row) + ": foreground " + Colour(shown) + " for " +
                Colour(want.foreground);
       }
-      if (bool(cell.attrs.blink) != want.blink) return Where(frame, column, row) + ": blink";
+      if (bool(cell.attrs.blink) != want.blink) return Where(column, row) + ": blink";
     }
   }
-  if (screen.cursorVisible == image.cursorHidden) return "frame " + std::to_string(frame) + ": cursor visibility";
+  if (screen.cursorVisible == image.cursorHidden) return "the cursor's visibility";
   if (!image.cursorHidden) {
     VTermPos pos;
     vterm_state_get_cursorpos(state, &pos);
     if (pos.row + 1 != image.cursorRow || pos.col + 1 != image.cursorColumn) {
-      return "frame " + std::to_string(frame) + ": cursor position";
+      return "the cursor's place";
     }
   }
   return {};
@@ -89,23 +88,42 @@ std::string FrameMismatch(VTermScreen* vs, VTermState* state, const Screen& scre
 
 }  // namespace
 
+struct TerminalScreen::Parts {
+  std::unique_ptr<VTerm, void (*)(VTerm*)> vt{vterm_new(25, 80), vterm_free};
+  VTermScreen* screen = nullptr;
+  Screen props;
+  VTermScreenCallbacks callbacks{};
+};
+
+TerminalScreen::TerminalScreen() : parts_(std::make_unique<Parts>()) {
+  vterm_set_utf8(parts_->vt.get(), 1);
+  parts_->screen = vterm_obtain_screen(parts_->vt.get());
+  parts_->callbacks.settermprop = &Screen::OnProp;
+  vterm_screen_set_callbacks(parts_->screen, &parts_->callbacks, &parts_->props);
+  vterm_screen_reset(parts_->screen, 1);
+}
+
+TerminalScreen::~TerminalScreen() = default;
+
+void TerminalScreen::Feed(std::string_view bytes) {
+  std::string readable = AsLibvtermReadsIt(std::string(bytes));
+  vterm_input_write(parts_->vt.get(), readable.data(), readable.size());
+  vterm_screen_flush_damage(parts_->screen);
+}
+
+std::string TerminalScreen::Mismatch(const PeerImage& image, PeerColours colours) const {
+  return FrameMismatch(parts_->screen, vterm_obtain_state(parts_->vt.get()), parts_->props, image,
+                       colours);
+}
+
 std::string PeerMismatch(const std::vector<PeerImage>& images,
                          const std::vector<std::string>& frames, PeerColours colours) {
   if (images.size() != frames.size()) return "not one frame per image";
-  std::unique_ptr<VTerm, void (*)(VTerm*)> vt(vterm_new(25, 80), vterm_free);
-  vterm_set_utf8(vt.get(), 1);
-  VTermScreen* vs = vterm_obtain_screen(vt.get());
-  Screen screen;
-  VTermScreenCallbacks callbacks{};
-  callbacks.settermprop = &Screen::OnProp;
-  vterm_screen_set_callbacks(vs, &callbacks, &screen);
-  vterm_screen_reset(vs, 1);
+  TerminalScreen screen;
   for (std::size_t i = 0; i < frames.size(); ++i) {
-    std::string bytes = AsLibvtermReadsIt(frames[i]);
-    vterm_input_write(vt.get(), bytes.data(), bytes.size());
-    vterm_screen_flush_damage(vs);
-    std::string m = FrameMismatch(vs, vterm_obtain_state(vt.get()), screen, images[i], i, colours);
-    if (!m.empty()) return m;
+    screen.Feed(frames[i]);
+    std::string m = screen.Mismatch(images[i], colours);
+    if (!m.empty()) return "frame " + std::to_string(i) + ": " + m;
   }
   return {};
 }

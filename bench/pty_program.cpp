@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -72,7 +73,19 @@ PtyProgram::~PtyProgram() {
   }
 }
 
+long PtyProgram::VoluntarySwitches() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+  }
+  return -1;
+}
+
 Nanos PtyProgram::Type(std::string_view bytes) {
+  // The program sleeps in its wait for a key now: each time it goes to
+  // sleep again counts one more.
+  switchesAtType_ = VoluntarySwitches();
   lastTypedAt_ = MonotonicNow();
   while (!bytes.empty()) {
     ssize_t n = write(master_, bytes.data(), bytes.size());
@@ -86,12 +99,36 @@ void PtyProgram::Signal(int signal) const {
   if (pid_ > 0 && !end_) kill(pid_, signal);
 }
 
+void PtyProgram::SetDrainRate(double bytesPerSecond) {
+  drainRate_ = bytesPerSecond;
+  allowance_ = 0;
+  allowanceAt_ = MonotonicNow();
+}
+
+std::size_t PtyProgram::Allowance() {
+  if (drainRate_ <= 0) return ~std::size_t{0};
+  Nanos now = MonotonicNow();
+  // A link holds no more than a few milliseconds of its rate in flight.
+  allowance_ = std::min(allowance_ + drainRate_ * static_cast<double>(now - allowanceAt_) / 1e9,
+                        drainRate_ * 0.004);
+  allowanceAt_ = now;
+  return static_cast<std::size_t>(allowance_);
+}
+
+int PtyProgram::Unread(int fd) const {
+  int n = 0;
+  return ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
+}
+
 bool PtyProgram::Drain() {
   bool any = false;
   char buffer[16384];
   for (;;) {
-    ssize_t n = read(master_, buffer, sizeof buffer);
+    std::size_t room = std::min(sizeof buffer, Allowance());
+    if (room == 0) break;
+    ssize_t n = read(master_, buffer, room);
     if (n <= 0) break;
+    if (drainRate_ > 0) allowance_ -= static_cast<double>(n);
     if (!any) chunks_.push_back({MonotonicNow(), 0});
     any = true;
     output_.append(buffer, static_cast<std::size_t>(n));
@@ -124,13 +161,18 @@ void PtyProgram::SampleMemory() {
 }
 
 bool PtyProgram::Pump(Nanos timeout) {
-  pollfd fds[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
-  nfds_t count = pidfd_ >= 0 && !end_ ? 2 : 1;
+  // While the link's allowance is spent, only the program's end wakes the
+  // wait before it refills.
+  bool reading = Allowance() > 0;
+  if (!reading) timeout = std::min(timeout, kMs);
+  pollfd fds[2] = {{pidfd_, POLLIN, 0}, {reading ? master_ : -1, POLLIN, 0}};
+  nfds_t count = 2;
+  if (pidfd_ < 0 || end_) fds[0].fd = -1;
   timespec limit = Timespec(timeout);
   ppoll(fds, count, &limit, nullptr);
   bool any = Drain();
   SampleMemory();
-  if (count == 2 && (fds[1].revents & POLLIN)) {
+  if (fds[0].fd >= 0 && (fds[0].revents & POLLIN)) {
     Drain();  // what it wrote last
     Reap(true);
   } else if (pidfd_ < 0) {
@@ -174,6 +216,28 @@ std::optional<Nanos> PtyProgram::AwaitKeyWait(Nanos timeout) {
   return std::nullopt;
 }
 
+std::optional<Nanos> PtyProgram::AwaitWaitStart(Nanos timeout) {
+  Nanos deadline = MonotonicNow() + timeout;
+  while (!end_ && MonotonicNow() < deadline) {
+    // A wait seen before the program slept again is the one the key ended.
+    Nanos seen = MonotonicNow();
+    if (InKeyWait() && VoluntarySwitches() > switchesAtType_) return seen;
+    Pump(kMs / 10);
+  }
+  return std::nullopt;
+}
+
+bool PtyProgram::AwaitDrained(Nanos timeout) {
+  Nanos deadline = MonotonicNow() + timeout;
+  int quiet = 0;
+  while (!end_ && MonotonicNow() < deadline) {
+    bool fresh = Pump(kMs);
+    quiet = !fresh && Unread(master_) == 0 && InKeyWait() ? quiet + 1 : 0;
+    if (quiet == 3) return true;
+  }
+  return false;
+}
+
 std::optional<ProgramEnd> PtyProgram::AwaitEnd(Nanos timeout) {
   Nanos deadline = MonotonicNow() + timeout;
   while (!end_) {
@@ -181,6 +245,8 @@ std::optional<ProgramEnd> PtyProgram::AwaitEnd(Nanos timeout) {
     if (left <= 0) break;
     Pump(std::min(left, 10 * kMs));
   }
+  // The rest as it would come in later: its timing no longer counts.
+  drainRate_ = 0;
   Drain();
   return end_;
 }

@@ -66,6 +66,17 @@ class PtyProgram {
   // last sampled: every few milliseconds while its output is watched.
   long peakResidentKib() const { return peakResidentKib_; }
 
+  // Reads the program's output no faster than `bytesPerSecond` from now
+  // on, as a slow link delivers it (0: as fast as it comes).
+  void SetDrainRate(double bytesPerSecond);
+  // Waits until the program sits waiting for a key after it has read every
+  // key typed, and returns when it was first seen waiting; its output may
+  // still be on the way.
+  std::optional<Nanos> AwaitWaitStart(Nanos timeout);
+  // Waits until all the program has written is read, while it waits for a
+  // key.
+  bool AwaitDrained(Nanos timeout);
+
   const std::string& output() const { return output_; }
   const std::vector<OutputChunk>& chunks() const { return chunks_; }
 
@@ -84,8 +95,17 @@ class PtyProgram {
   pid_t pid_ = -1;
   Nanos startedAt_ = 0;
   Nanos lastTypedAt_ = 0;
+  long switchesAtType_ = 0;
   Nanos lastMemorySample_ = 0;
   long peakResidentKib_ = 0;
+  // Bytes the reader may take now, at `drainRate_` bytes per second.
+  std::size_t Allowance();
+  int Unread(int fd) const;
+  long VoluntarySwitches() const;
+
+  double drainRate_ = 0;
+  double allowance_ = 0;
+  Nanos allowanceAt_ = 0;
   std::string output_;
   std::vector<OutputChunk> chunks_;
   std::optional<ProgramEnd> end_;

@@ -10,6 +10,8 @@
 
 #include "figure_line.h"
 #include "paced_replay.h"
+#include "peer_check.h"
+#include "peer_image.h"
 #include "pty_program.h"
 #include "screen/machine.h"
 #include "session_script.h"
@@ -55,10 +57,32 @@ void SleepUntilMidFrame(Nanos origin, std::mt19937& random) {
   nanosleep(&ts, nullptr);
 }
 
+// At each wait for a key, and at the end, the terminal fed what the program
+// had written by then shows what the paced run showed at the same point.
+std::string ScreenMismatch(const std::string& output, const std::vector<std::size_t>& atWaits,
+                           const PacedRun& paced) {
+  TerminalScreen screen;
+  std::size_t fed = 0;
+  auto check = [&](std::size_t upTo, const screen::Snapshot& expected) {
+    screen.Feed(std::string_view(output).substr(fed, upTo - fed));
+    fed = upTo;
+    return screen.Mismatch(ForPeer(expected, PeerColours::Palette256), PeerColours::Palette256);
+  };
+  for (std::size_t i = 0; i < atWaits.size() && i < paced.waitScreens.size(); ++i) {
+    if (std::string m = check(atWaits[i], paced.waitScreens[i]); !m.empty()) {
+      return "at the wait for key " + std::to_string(i + 1) + ": " + m;
+    }
+  }
+  if (std::string m = check(output.size(), paced.endScreen); !m.empty()) return "at the end: " + m;
+  return {};
+}
+
 }  // namespace
 
-SessionFigures RunScriptedSession(const std::string& appgen, const std::filesystem::path& dir) {
+SessionFigures RunScriptedSession(const std::string& appgen, const std::filesystem::path& dir,
+                                  double drainRate) {
   SessionFigures f;
+  f.drainRate = drainRate;
   const std::vector<ScriptKey> script = TypicalSessionKeys();
   f.keys = static_cast<int>(script.size());
   PtyProgram program(appgen, dir);
@@ -68,12 +92,23 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
   }
   std::vector<Nanos> waits;  // when the program began to wait for key i
   std::vector<Nanos> typed;  // when key i was written
+  std::vector<std::size_t> shownAtWaits;  // output read by then, over a slow link
   std::mt19937 random(11);
+  if (drainRate > 0) program.SetDrainRate(drainRate);
   for (const ScriptKey& key : script) {
-    std::optional<Nanos> wait = program.AwaitKeyWait(kKeyTimeout);
+    std::optional<Nanos> wait =
+        drainRate > 0 ? program.AwaitWaitStart(kKeyTimeout) : program.AwaitKeyWait(kKeyTimeout);
     if (!wait) {
       f.failure = "the program did not wait for key " + std::to_string(waits.size() + 1);
       return f;
+    }
+    // A user types once the screen has come.
+    if (drainRate > 0) {
+      if (!program.AwaitDrained(kKeyTimeout)) {
+        f.failure = "the output before key " + std::to_string(waits.size() + 1) + " never came";
+        return f;
+      }
+      shownAtWaits.push_back(program.output().size());
     }
     waits.push_back(*wait);
     SleepUntilMidFrame(program.chunks().front().at, random);
@@ -109,6 +144,7 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
     f.failure = paced.failure;
     return f;
   }
+  if (drainRate > 0) f.screenMismatch = ScreenMismatch(program.output(), shownAtWaits, paced);
 
   // Each stretch runs from a key typed (or the start) to the next wait for
   // a key (or the end); the decision time of a lone Esc counts as demanded.
@@ -197,6 +233,33 @@ void PrintSessionSection(const std::vector<SessionFigures>& runs) {
   double first = Median(figure(&SessionFigures::firstFrameMs));
   PrintFigure("start (fork) to the first frame (ms)",
               spread(figure(&SessionFigures::firstFrameMs), "%.2f"), "< 10 ms", first < 10.0);
+}
+
+}  // namespace bench
+
+namespace bench {
+
+void PrintSlowLinkSection(const std::vector<SessionFigures>& runs) {
+  std::printf(
+      "\n2b. The same session over a slow link: the output read no faster than the rate given,\n"
+      "   each key typed once the screen has come; one run each\n");
+  for (const SessionFigures& r : runs) {
+    std::string link = Format("%.0f KB/s", r.drainRate / 1000.0);
+    if (!r.failure.empty()) {
+      std::printf("  !! the run at %s failed: %s\n", link.c_str(), r.failure.c_str());
+      continue;
+    }
+    double ratio = r.activeMs / r.pacedMs;
+    PrintFigure(link + ": ratio wall / paced", Format("%.4f", ratio) + " (" +
+                    Format("%.1f", r.activeMs) + " / " + Format("%.1f", r.pacedMs) + " ms)",
+                "<= 1.02", ratio <= 1.02);
+    PrintFigure(link + ": largest overrun of one stretch (ms)",
+                Format("%.1f", r.worstExcessMs) + " after " + r.worstAfter);
+    PrintFigure(link + ": bytes written to the terminal", Format("%.0f", r.bytes));
+    PrintFigure(link + ": every screen at a key wait and the last exact",
+                r.screenMismatch.empty() ? "yes" : "no: " + r.screenMismatch, "exact",
+                r.screenMismatch.empty());
+  }
 }
 
 }  // namespace bench

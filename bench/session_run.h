@@ -25,11 +25,19 @@ struct SessionFigures {
   // The stretch (from a key to the next wait) that overran its paced time most.
   double worstExcessMs = 0;
   std::string worstAfter;
+  // Over a slow link: the reader's rate, and the first wait (or the end) at
+  // which the terminal, once it had all, did not show the screen exactly.
+  double drainRate = 0;
+  std::string screenMismatch;
 };
 
 // `dir` is the program's current directory (it must exist and be empty).
-SessionFigures RunScriptedSession(const std::string& appgen, const std::filesystem::path& dir);
+// With `drainRate` (bytes per second) the program's output is read no
+// faster, as over a slow link.
+SessionFigures RunScriptedSession(const std::string& appgen, const std::filesystem::path& dir,
+                                  double drainRate = 0);
 
 void PrintSessionSection(const std::vector<SessionFigures>& runs);
+void PrintSlowLinkSection(const std::vector<SessionFigures>& runs);
 
 }  // namespace bench

@@ -1,0 +1,40 @@
+#include "peer_image.h"
+
+#include "codepage/cp437_glyphs.h"
+#include "terminal/colour_mapping.h"
+
+namespace bench {
+namespace {
+
+int PeerColour(const screen::Snapshot& image, int pc, PeerColours colours) {
+  terminal::Rgb8 rgb = terminal::ScaleDacColour(image.dac[screen::DacIndexOfColour(pc)]);
+  if (colours == PeerColours::Palette256) return terminal::NearestPalette256(rgb);
+  return rgb.red << 16 | rgb.green << 8 | rgb.blue;
+}
+
+}  // namespace
+
+PeerImage ForPeer(const screen::Snapshot& image, PeerColours colours) {
+  PeerImage out;
+  for (int i = 0; i < 80 * 25; ++i) {
+    std::uint8_t ch = image.video[i * 2];
+    std::uint8_t attr = image.video[i * 2 + 1];
+    PeerCell& c = out.cells[i];
+    bool blank = codepage::Cp437IsBlank(ch);
+    c.glyph = blank ? U' ' : codepage::Cp437CodePoint(ch);
+    c.foreground = PeerColour(image, attr & 15, colours);
+    c.background = PeerColour(image, (attr >> 4) & 7, colours);
+    c.blink = (attr & 0x80) != 0;
+    if (blank && i % 80 != 0) {
+      c.foreground = out.cells[i - 1].foreground;
+      c.blink = out.cells[i - 1].blink;
+    }
+  }
+  out.cursorColumn = image.cursor.column;
+  out.cursorRow = image.cursor.row;
+  std::uint16_t shape = image.cursor.shape;
+  out.cursorHidden = (shape & 0x2000) != 0 || ((shape >> 8) & 0x1F) > (shape & 0x1F);
+  return out;
+}
+
+}  // namespace bench
