@@ -22,8 +22,8 @@ constexpr Alias kAliases[] = {
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character) {
   if (character >= 0x20 && character < 0x7F) return static_cast<std::uint8_t>(character);
-  // The upper half by the glyphs the screen shows for it.
-  for (int byte = 128; byte < 255; ++byte) {
+  // 127 (the house) and the upper half by the glyphs the screen shows.
+  for (int byte = 127; byte < 255; ++byte) {
     if (Cp437CodePoint(static_cast<std::uint8_t>(byte)) == character) {
       return static_cast<std::uint8_t>(byte);
     }

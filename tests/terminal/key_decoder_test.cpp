@@ -300,7 +300,12 @@ TEST(KeyDecoderTest, PlainBytesAsThePcTypesThem) {
   ExpectCases({
       {"letters", "aZ~ ", "aZ~ "},
       {"Enter", "\r", "\r"},
-      {"LF is Enter", "\n", "\r"},
+      {"lone LF is Ctrl-J", "\n", "\n"},
+      {"CR LF is one Enter", "\r\n", "\r"},
+      {"CR NUL is one Enter", "\r\0"s, "\r"},
+      {"LF CR is two keys", "\n\r", "\n\r"},
+      {"CR LF CR LF is two Enters", "\r\n\r\n", "\r\r"},
+      {"NUL alone is Ctrl-@ after CR LF", "\r\n\0"s, "\r" + Ext(3)},
       {"DEL is Backspace", "\x7f", "\b"},
       {"BS", "\b", "\b"},
       {"Tab", "\t", "\t"},
@@ -326,6 +331,7 @@ TEST(KeyDecoderTest, TypedCharactersBecomeTheirCp437Bytes) {
       {"no-break space", "\xc2\xa0", "\xff"},        // 255
       {"C cedilla", "\xc3\x87", "\x80"},             // 128
       {"full block", "\xe2\x96\x88", "\xdb"},        // 219
+      {"house", "\xe2\x8c\x82", "\x7f"},             // 127
       {"alpha", "\xce\xb1", "\xe0"},                 // 224
       {"Greek beta as sharp s", "\xce\xb2", "\xe1"},
       {"euro sign is not in CP437", "\xe2\x82\xac", ""},
@@ -364,6 +370,18 @@ TEST(KeyDecoderTest, BrokenUtf8IsDroppedWithoutEatingWhatFollows) {
       {"truncated at the end", "x\xe2\x94", "x"},
       {"ESC interrupts a character", "\xe2\x1b[A", Ext(72)},
   });
+}
+
+// Enter and Ctrl-J typed apart stay two keys: only a line end sent at once
+// is one Enter.
+TEST(KeyDecoderTest, CrAndLfTypedApartAreEnterAndCtrlJ) {
+  KeyDecoder decoder;
+  std::string keys;
+  decoder.Feed("\r", 0, keys);
+  decoder.Feed("\n", 200 * kMs, keys);
+  decoder.Feed("\r", 400 * kMs, keys);
+  decoder.Feed("\0"s, 600 * kMs, keys);
+  EXPECT_EQ(Printable(keys), Printable("\r\n\r" + Ext(3)));
 }
 
 // ---------------------------------------------------------------------------

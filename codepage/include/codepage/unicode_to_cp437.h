@@ -8,8 +8,8 @@
 
 namespace codepage {
 
-// The CP437 byte of a typed character: ASCII 32-126 as themselves, the
-// upper half (128-255) by its glyph. Control characters and characters that
+// The CP437 byte of a typed character: ASCII 32-126 as themselves, 127
+// and the upper half (128-255) by its glyph. Control characters and characters that
 // CP437 lacks have none: a key that the PC could not type.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t character);
 

@@ -2,10 +2,12 @@
 
 // The terminal's keyboard bytes in, the PC's key codes out: plain keys as
 // one byte (CP437 characters, 8 Backspace, 9 Tab, 13 Enter, 27 Esc, control
-// keys as themselves), extended keys as 0 then the scan code. Pure: bytes
-// and the time they arrived in, keys out, and a deadline for the one
-// decision that needs time (a lone ESC is the Esc key only once nothing
-// follows it).
+// keys as themselves), extended keys as 0 then the scan code; and apart from
+// them, the terminal's answers to the console's queries. Pure: bytes and
+// the time they arrived in, keys and answers out, and a deadline for the
+// one decision that needs time (a lone ESC is the Esc key only once
+// nothing follows it). Two stages: the tokeniser cuts the bytes into
+// tokens, the mapping gives each token its keys.
 
 #include <optional>
 #include <string>
@@ -13,20 +15,16 @@
 #include <vector>
 
 #include "screen/machine.h"
+#include "terminal/key_mapping.h"
+#include "terminal/key_tokeniser.h"
 #include "terminal/terminal_answer.h"
 
 namespace terminal {
 
 class KeyDecoder {
  public:
-  // How long an incomplete sequence (above all a lone ESC) waits for its
-  // next byte. Terminals send a sequence in one piece; Esc must still feel
-  // immediate.
-  static constexpr screen::Nanos kEscapeDelay = 25'000'000;
-  // A paste whose bytes stop coming for this long is over, end marker or
-  // not. Should a slow link pause inside a real paste, the rest of it comes
-  // in as typed keys, which is how it reads without paste brackets anyway.
-  static constexpr screen::Nanos kPasteSilence = 50'000'000;
+  static constexpr screen::Nanos kEscapeDelay = KeyTokeniser::kEscapeDelay;
+  static constexpr screen::Nanos kPasteSilence = KeyTokeniser::kPasteSilence;
 
   // Decodes `bytes`, read at `now`, and appends the keys they complete to
   // `keys`. An incomplete sequence at the end is kept for the next call.
@@ -47,29 +45,11 @@ class KeyDecoder {
   std::vector<TerminalAnswer> TakeAnswers();
 
  private:
-  // Each Decode* returns the number of bytes it used up, or 0 when `rest`
-  // is an incomplete prefix and `final` is false. With `final` set no more
-  // bytes will come, so everything is settled.
-  void Drain(bool final, std::string& keys);
-  std::size_t Decode(std::string_view rest, bool final, std::string& keys);
-  std::size_t DecodeEscape(std::string_view rest, bool final, std::string& keys);
-  std::size_t DecodeCsi(std::string_view rest, bool final, bool alt, std::string& keys);
-  std::size_t DecodeSs3(std::string_view rest, bool final, bool alt, std::string& keys);
-  std::size_t DecodeCharacter(std::string_view rest, bool final, std::string& keys);
-  std::size_t DecodeOsc(std::string_view rest, bool final);
-  std::size_t DecodePasted(std::string_view rest, bool final, std::string& keys);
-  void CsiKey(std::string_view parameters, char finalByte, bool alt, std::string& keys);
-  bool CsiAnswer(std::string_view parameters, char finalByte);
-  void OscAnswer(std::string_view text);
+  void Deliver(std::string& keys);
 
-  std::string pending_;
-  screen::Nanos lastByteAt_ = 0;
-  bool pasting_ = false;
-  bool pasteAfterCr_ = false;
-  // An overlong sequence: its remaining bytes up to the final one are eaten.
-  bool discarding_ = false;
-  // An overlong string: its remaining bytes up to its terminator are eaten.
-  bool discardingString_ = false;
+  KeyTokeniser tokeniser_;
+  KeyMapping mapping_;
+  std::vector<KeyToken> tokens_;
   bool expectCursorReport_ = false;
   std::vector<TerminalAnswer> answers_;
 };

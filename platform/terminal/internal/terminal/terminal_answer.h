@@ -6,6 +6,9 @@
 // from the keys: an answer never reaches the program as keys.
 
 #include <string>
+#include <vector>
+
+#include "terminal/key_token.h"
 
 namespace terminal {
 
@@ -23,5 +26,11 @@ struct TerminalAnswer {
   // DeviceAttributes: the parameters as sent ("?62;22").
   std::string text;
 };
+
+// Whether `token` is an answer; if so, appends what it says to `answers`
+// (an OSC 4 string may carry several colours). A cursor position report
+// looks like a key (CSI 1 ; 2 R is Shift-F3) and counts as an answer only
+// while a query for it is out.
+bool TakeAnswer(const KeyToken& token, bool cursorQueryOut, std::vector<TerminalAnswer>& answers);
 
 }  // namespace terminal

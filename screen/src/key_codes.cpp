@@ -1,8 +1,8 @@
-#include "terminal/pc_scan_codes.h"
+#include "screen/key_codes.h"
 
 #include <cctype>
 
-namespace terminal {
+namespace screen {
 namespace {
 
 struct Codes {
@@ -65,4 +65,4 @@ std::uint8_t AltScanCode(char key) {
   return 0;
 }
 
-}  // namespace terminal
+}  // namespace screen

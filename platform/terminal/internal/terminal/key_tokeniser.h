@@ -1,0 +1,104 @@
+#pragma once
+
+// The first stage of reading the keyboard: the terminal's bytes cut into
+// tokens (plain bytes, UTF-8 characters, escape sequences, strings, pasted
+// text), one byte at a time by a small state machine, so that a token may
+// arrive split over any number of reads. Pure: bytes and the time they came
+// in, tokens out. The time decides only what a token left incomplete
+// becomes: a lone ESC is the Esc key once nothing follows it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "screen/machine.h"
+#include "terminal/key_token.h"
+
+namespace terminal {
+
+class KeyTokeniser {
+ public:
+  // How long an incomplete token (above all a lone ESC) waits for its next
+  // byte. Terminals send a sequence in one piece; Esc must still feel
+  // immediate.
+  static constexpr screen::Nanos kEscapeDelay = 25'000'000;
+  // A paste whose bytes stop coming for this long is over, end marker or
+  // not. Should a slow link pause inside a real paste, the rest of it comes
+  // in as typed keys, which is how it reads without paste brackets anyway.
+  static constexpr screen::Nanos kPasteSilence = 50'000'000;
+  // Parameter bytes of a CSI or SS3 sequence beyond this many are no key a
+  // terminal sends: the sequence is dropped and its tail swallowed.
+  static constexpr std::size_t kMaxSequence = 32;
+  // A string's payload is kept up to this many bytes (the answers the
+  // console asks for are far shorter); the rest is swallowed up to its
+  // terminator.
+  static constexpr std::size_t kMaxString = 256;
+
+  // Cuts `bytes`, read at `now`, into the tokens they complete. A token
+  // still incomplete at the end is kept for the next call.
+  void Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens);
+
+  // Settles a kept token once `now` has reached Deadline().
+  void Expire(screen::Nanos now, std::vector<KeyToken>& tokens);
+
+  // When Expire has something to settle; nothing when no token is begun.
+  std::optional<screen::Nanos> Deadline() const;
+
+ private:
+  enum class State {
+    Ground,
+    Escape,          // ESC
+    EscapeEscape,    // ESC ESC: rxvt's Alt before a sequence
+    Csi,             // ESC [ and parameter bytes
+    LinuxFunction,   // ESC [ [
+    Ss3,             // ESC O and parameter bytes
+    SequenceTail,    // the rest of an overlong sequence, swallowed
+    String,          // ESC ] and its payload
+    StringEscape,    // an ESC inside a string: ST or something new
+    Utf8,            // a UTF-8 character begun
+    Paste,           // inside a bracketed paste
+    PasteEndMarker,  // inside a paste, a prefix of ESC [ 201 ~
+  };
+
+  // Takes one byte in the current state. False when the byte ended what
+  // came before without being part of it: it is then taken again in the
+  // state it left.
+  bool Step(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepGround(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepSs3(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepString(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepUtf8(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepPaste(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepPasteEndMarker(std::uint8_t b, std::vector<KeyToken>& tokens);
+
+  void BeginSequence(State state, bool alt);
+  void BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after);
+  void Emit(KeyToken::Kind kind, std::vector<KeyToken>& tokens, std::uint8_t b = 0);
+  // The kept token's time ran out: what it gives on its own.
+  void Settle(std::vector<KeyToken>& tokens);
+
+  State state_ = State::Ground;
+  screen::Nanos now_ = 0;
+  screen::Nanos lastByteAt_ = 0;
+  // The sequence or string being read.
+  KeyToken token_;
+  bool stringOverflow_ = false;
+  // The UTF-8 character being read and what it becomes.
+  char32_t codePoint_ = 0;
+  std::uint8_t utf8Lead_ = 0;
+  std::size_t utf8Need_ = 0;
+  std::size_t utf8Got_ = 0;
+  KeyToken::Kind utf8Kind_ = KeyToken::Kind::Character;
+  State afterUtf8_ = State::Ground;
+  // How much of the paste end marker has come.
+  std::size_t markerMatched_ = 0;
+  // A CR just handed out: telnet-like clients send Enter as CR LF or CR NUL.
+  bool afterCr_ = false;
+  screen::Nanos crAt_ = 0;
+};
+
+}  // namespace terminal

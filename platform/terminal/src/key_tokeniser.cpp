@@ -1,0 +1,324 @@
+#include "terminal/key_tokeniser.h"
+
+#include <string_view>
+
+namespace terminal {
+namespace {
+
+constexpr std::uint8_t kEsc = 0x1B;
+constexpr std::uint8_t kBel = 0x07;
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+
+bool IsParameterByte(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x3F;
+}
+
+bool IsFinalByte(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+
+}  // namespace
+
+void KeyTokeniser::Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens) {
+  // What was kept waited too long already: it is settled on its own.
+  Expire(now, tokens);
+  // A terminal sends a paste in one burst, end marker included; a paste
+  // start that noise made up would otherwise swallow every later key.
+  if (state_ == State::Paste && now - lastByteAt_ >= kPasteSilence) state_ = State::Ground;
+  now_ = now;
+  lastByteAt_ = now;
+  for (char c : bytes) {
+    auto b = static_cast<std::uint8_t>(c);
+    while (!Step(b, tokens)) {
+    }
+  }
+}
+
+void KeyTokeniser::Expire(screen::Nanos now, std::vector<KeyToken>& tokens) {
+  std::optional<screen::Nanos> deadline = Deadline();
+  if (deadline && now >= *deadline) Settle(tokens);
+}
+
+std::optional<screen::Nanos> KeyTokeniser::Deadline() const {
+  switch (state_) {
+    case State::Ground:
+    case State::SequenceTail:
+    case State::Paste:
+      return std::nullopt;
+    default:
+      return lastByteAt_ + kEscapeDelay;
+  }
+}
+
+void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
+  switch (state_) {
+    case State::Escape:
+      Emit(KeyToken::Kind::Esc, tokens);
+      break;
+    case State::EscapeEscape:
+      Emit(KeyToken::Kind::Esc, tokens);
+      Emit(KeyToken::Kind::Esc, tokens);
+      break;
+    case State::Ss3:
+      // ESC O alone is Alt-O.
+      if (token_.parameters.empty() && !token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
+      break;
+    case State::StringEscape:
+      // The string is dropped; the ESC may have been the Esc key.
+      Emit(KeyToken::Kind::Esc, tokens);
+      break;
+    case State::Utf8:
+      state_ = afterUtf8_;
+      return;
+    case State::PasteEndMarker:
+      state_ = State::Paste;
+      return;
+    default:  // an incomplete sequence or string gives nothing
+      break;
+  }
+  state_ = State::Ground;
+}
+
+void KeyTokeniser::Emit(KeyToken::Kind kind, std::vector<KeyToken>& tokens, std::uint8_t b) {
+  KeyToken token;
+  token.kind = kind;
+  token.byte = b;
+  tokens.push_back(std::move(token));
+}
+
+void KeyTokeniser::BeginSequence(State state, bool alt) {
+  state_ = state;
+  token_ = KeyToken{};
+  token_.alt = alt;
+}
+
+void KeyTokeniser::BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after) {
+  afterUtf8_ = after;
+  if (lead < 0xC2 || lead > 0xF4) {  // no UTF-8 character starts so
+    state_ = after;
+    return;
+  }
+  state_ = State::Utf8;
+  utf8Lead_ = lead;
+  utf8Need_ = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  utf8Got_ = 1;
+  utf8Kind_ = kind;
+  codePoint_ = lead & (0x7F >> utf8Need_);
+}
+
+bool KeyTokeniser::Step(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  switch (state_) {
+    case State::Ground:
+      return StepGround(b, tokens);
+    case State::Escape:
+    case State::EscapeEscape:
+      return StepEscape(b, tokens);
+    case State::Csi:
+    case State::LinuxFunction:
+      return StepCsi(b, tokens);
+    case State::Ss3:
+      return StepSs3(b, tokens);
+    case State::SequenceTail:
+      if (IsParameterByte(b)) return true;
+      state_ = State::Ground;
+      return IsFinalByte(b);
+    case State::String:
+    case State::StringEscape:
+      return StepString(b, tokens);
+    case State::Utf8:
+      return StepUtf8(b, tokens);
+    case State::Paste:
+      return StepPaste(b, tokens);
+    case State::PasteEndMarker:
+      return StepPasteEndMarker(b, tokens);
+  }
+  return true;
+}
+
+bool KeyTokeniser::StepGround(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  bool lineEnd = afterCr_ && now_ - crAt_ < kEscapeDelay;
+  afterCr_ = false;
+  if (b == kEsc) {
+    state_ = State::Escape;
+  } else if (b >= 0x80) {
+    BeginUtf8(b, KeyToken::Kind::Character, State::Ground);
+  } else if ((b == '\n' || b == 0) && lineEnd) {
+    // The second byte of a CR LF or CR NUL line end: one Enter in all.
+  } else {
+    Emit(KeyToken::Kind::Byte, tokens, b);
+    if (b == '\r') {
+      afterCr_ = true;
+      crAt_ = now_;
+    }
+  }
+  return true;
+}
+
+bool KeyTokeniser::StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  bool alt = state_ == State::EscapeEscape;
+  if (b == '[') {
+    BeginSequence(State::Csi, alt);
+    return true;
+  }
+  if (b == 'O') {
+    BeginSequence(State::Ss3, alt);
+    return true;
+  }
+  if (alt) {
+    // ESC ESC and no sequence: the first ESC was the Esc key.
+    Emit(KeyToken::Kind::Esc, tokens);
+    state_ = State::Escape;
+    return false;
+  }
+  if (b == ']') {
+    BeginSequence(State::String, false);
+    token_.introducer = static_cast<char>(b);
+    stringOverflow_ = false;
+  } else if (b == kEsc) {
+    state_ = State::EscapeEscape;
+  } else if (b >= 0x20 && b < 0x7F) {
+    Emit(KeyToken::Kind::AltByte, tokens, b);
+    state_ = State::Ground;
+  } else if (b >= 0x80) {
+    BeginUtf8(b, KeyToken::Kind::AltCharacter, State::Ground);
+  } else {
+    // Esc, then a control key typed right after it.
+    Emit(KeyToken::Kind::Esc, tokens);
+    state_ = State::Ground;
+    return false;
+  }
+  return true;
+}
+
+bool KeyTokeniser::StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  if (state_ == State::LinuxFunction) {
+    state_ = State::Ground;
+    if (b < 0x20 || b > 0x7E) return false;
+    token_.kind = KeyToken::Kind::LinuxFunction;
+    token_.byte = b;
+    tokens.push_back(std::move(token_));
+    return true;
+  }
+  if (b == '[' && token_.parameters.empty()) {
+    state_ = State::LinuxFunction;
+    return true;
+  }
+  // rxvt's '$' (Shift) ends a sequence.
+  if (IsParameterByte(b) && b != '$') {
+    token_.parameters += static_cast<char>(b);
+    if (token_.parameters.size() > kMaxSequence) state_ = State::SequenceTail;
+    return true;
+  }
+  state_ = State::Ground;
+  // A control byte cuts the sequence short: what came is dropped, the
+  // control byte counts on its own.
+  if (b != '$' && !IsFinalByte(b)) return false;
+  if (b == '~' && token_.parameters == "200") {
+    Emit(KeyToken::Kind::PasteStart, tokens);
+    state_ = State::Paste;
+    return true;
+  }
+  token_.kind = KeyToken::Kind::Csi;
+  token_.byte = b;
+  tokens.push_back(std::move(token_));
+  return true;
+}
+
+bool KeyTokeniser::StepSs3(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  // Old xterms put the modifier here: ESC O 5 P.
+  if (b >= '0' && b <= ';') {
+    token_.parameters += static_cast<char>(b);
+    if (token_.parameters.size() > kMaxSequence) state_ = State::SequenceTail;
+    return true;
+  }
+  state_ = State::Ground;
+  if (!IsFinalByte(b)) {
+    // Alt-O, then a control key.
+    if (token_.parameters.empty() && !token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
+    return false;
+  }
+  token_.kind = KeyToken::Kind::Ss3;
+  token_.byte = b;
+  tokens.push_back(std::move(token_));
+  return true;
+}
+
+bool KeyTokeniser::StepString(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  if (state_ == State::StringEscape) {
+    if (b != '\\') {
+      // An ESC that is no terminator cuts the string short; it is dropped
+      // and the ESC starts something new.
+      state_ = State::Escape;
+      return false;
+    }
+  } else if (b == kEsc) {
+    state_ = State::StringEscape;
+    return true;
+  } else if (b != kBel) {
+    if (token_.payload.size() < kMaxString) {
+      token_.payload += static_cast<char>(b);
+    } else {
+      stringOverflow_ = true;
+    }
+    return true;
+  }
+  state_ = State::Ground;
+  if (!stringOverflow_) {
+    token_.kind = KeyToken::Kind::String;
+    tokens.push_back(std::move(token_));
+  }
+  return true;
+}
+
+bool KeyTokeniser::StepUtf8(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  bool valid = (b & 0xC0) == 0x80;
+  if (utf8Got_ == 1) {
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if (utf8Lead_ == 0xE0) valid = valid && b >= 0xA0;
+    if (utf8Lead_ == 0xED) valid = valid && b <= 0x9F;
+    if (utf8Lead_ == 0xF0) valid = valid && b >= 0x90;
+    if (utf8Lead_ == 0xF4) valid = valid && b <= 0x8F;
+  }
+  if (!valid) {
+    // What came of the character is dropped; the byte counts on its own.
+    state_ = afterUtf8_;
+    return false;
+  }
+  codePoint_ = (codePoint_ << 6) | (b & 0x3F);
+  if (++utf8Got_ < utf8Need_) return true;
+  state_ = afterUtf8_;
+  KeyToken token;
+  token.kind = utf8Kind_;
+  token.character = codePoint_;
+  tokens.push_back(std::move(token));
+  return true;
+}
+
+bool KeyTokeniser::StepPaste(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  if (b == kEsc) {
+    state_ = State::PasteEndMarker;
+    markerMatched_ = 1;
+  } else if (b >= 0x80) {
+    BeginUtf8(b, KeyToken::Kind::PastedCharacter, State::Paste);
+  } else {
+    Emit(KeyToken::Kind::PastedByte, tokens, b);
+  }
+  return true;
+}
+
+bool KeyTokeniser::StepPasteEndMarker(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  if (b == static_cast<std::uint8_t>(kPasteEnd[markerMatched_])) {
+    if (++markerMatched_ < kPasteEnd.size()) return true;
+    Emit(KeyToken::Kind::PasteEnd, tokens);
+    state_ = State::Ground;
+    return true;
+  }
+  // Not the end after all: what came of the marker was pasted text.
+  for (std::size_t i = 0; i < markerMatched_; ++i) {
+    Emit(KeyToken::Kind::PastedByte, tokens, static_cast<std::uint8_t>(kPasteEnd[i]));
+  }
+  state_ = State::Paste;
+  return false;
+}
+
+}  // namespace terminal
