@@ -464,6 +464,46 @@ TEST(KeyDecoderTest, UnknownAndMalformedSequencesAreSwallowedWhole) {
   });
 }
 
+// Replies to queries some other program made, or typed by someone: every
+// byte of them is swallowed, the key after them still counts.
+TEST(KeyDecoderTest, RepliesAreSwallowedWholeAndTheKeyAfterThemCounts) {
+  const std::vector<std::pair<const char*, std::string>> replies = {
+      {"colour report ended by ST", "\x1b]11;rgb:0000/0000/0000\x1b\\"},
+      {"colour report ended by BEL", "\x1b]10;rgb:ffff/ffff/ffff\a"},
+      {"XTVERSION", "\x1bP>|XTerm(370)\x1b\\"},
+      {"DECRQSS", "\x1bP1$r0;1m\x1b\\"},
+      {"APC", "\x1b_Gi=1;OK\x1b\\"},
+      {"PM", "\x1b^private message\x1b\\"},
+      {"SOS", "\x1bXstart of string\x1b\\"},
+      {"overlong DCS", "\x1bP" + std::string(1000, 'q') + "\x1b\\"},
+      {"overlong OSC ended by BEL", "\x1b]2;" + std::string(1000, '~') + "\a"},
+      {"DECRPM, private mode", "\x1b[?2004;2$y"},
+      {"DECRPM, ANSI mode", "\x1b[4;1$y"},
+      {"secondary device attributes", "\x1b[>41;370;0c"},
+      {"X10 mouse report", "\x1b[M !!"},
+      {"X10 mouse report with high bytes", "\x1b[M\xff\xc3\xa9"},
+      {"SGR mouse report", "\x1b[<0;10;5M"},
+      {"urxvt mouse report", "\x1b[32;10;5M"},
+      {"parameter after intermediate", "\x1b[?1$2y"},
+  };
+  for (const auto& [name, reply] : replies) {
+    for (const std::string& bytes : {reply + "Z", reply + reply + "Z"}) {
+      EXPECT_EQ(Printable(DecodeAll(bytes)), "Z") << name;
+      EXPECT_EQ(Printable(DecodeByteByByte(bytes)), "Z") << name << ", byte by byte";
+    }
+  }
+}
+
+TEST(KeyDecoderTest, StringIntroducersThatAreAltKeysStayAltKeysAlone) {
+  ExpectCases({
+      {"Alt-Shift-P", "\x1bP", Ext(25)},
+      {"Alt-Shift-X", "\x1bX", Ext(45)},
+      {"Alt-Shift-P then Esc", "\x1bP\x1b", Ext(25) + "\x1b"},
+      {"rxvt Shift-Ins is no intermediate", "\x1b[2$", Ext(82)},
+      {"string cut short by a key", "\x1bXab\x1b[A", Ext(72)},
+  });
+}
+
 TEST(KeyDecoderTest, SequenceSplitAtEveryPointDecodesAsWhole) {
   const std::vector<Case> cases = {
       {"Ctrl-PgUp", "\x1b[5;5~", Ext(132)},    {"Alt-F12", "\x1b[24;3~", Ext(140)},

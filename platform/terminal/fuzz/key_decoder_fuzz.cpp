@@ -9,6 +9,10 @@
 // length, 0 for all that is left, and its timing), then the bytes. The
 // schedule repeats until the bytes are used up; without one they arrive in
 // a single read.
+//
+// With bit 7 of byte 0 set, the rest is instead a script of known keys and
+// well-formed terminal replies between them (see ReplyScript): however the
+// bytes are cut, exactly the keys come out, and no byte of a reply.
 
 #include <algorithm>
 #include <cstddef>
@@ -88,6 +92,7 @@ class CheckedDecoder {
   }
 
   std::optional<Nanos> Deadline() const { return decoder_.Deadline(); }
+  void ExpectCursorReport(bool expected) { decoder_.ExpectCursorReport(expected); }
   Nanos now() const { return now_; }
   // Every key handed out so far.
   const std::string& handedOut() const { return handedOut_; }
@@ -242,6 +247,97 @@ void CheckKnownKeyAfterGarbage(CheckedDecoder& decoder, std::uint8_t choice) {
   }
 }
 
+// A reply a terminal sends, its variable parts taken from the input.
+std::string Reply(FuzzInput& input) {
+  std::uint8_t kind = input.Byte();
+  // Printable payload bytes; now and then longer than any string is kept.
+  auto payload = [&input](std::size_t most) {
+    std::string text;
+    std::size_t n = input.Byte() % most;
+    if (input.Byte() % 16 == 0) n *= 40;
+    for (std::size_t i = 0; i < n; ++i) text += static_cast<char>(0x20 + input.Byte() % 95);
+    return text;
+  };
+  auto number = [&input] { return std::to_string(1 + input.Number(0, 9998)); };
+  auto numbers = [&](std::size_t count) {
+    std::string text = number();
+    for (std::size_t i = 1; i < count; ++i) text += ";" + number();
+    return text;
+  };
+  static constexpr char kStrings[] = {']', 'P', '_', '^', 'X'};
+  switch (kind % 12) {
+    case 0:  // a string ended by ST: OSC, DCS, APC, PM or SOS
+      return std::string("\x1b") + kStrings[(kind >> 4) % 5] + payload(48) + "\x1b\\";
+    case 1:  // OSC ended by BEL
+      return "\x1b]" + payload(48) + "\a";
+    case 2:  // primary device attributes
+      return "\x1b[?" + numbers(1 + (kind >> 4) % 4) + "c";
+    case 3:  // secondary device attributes
+      return "\x1b[>" + numbers(3) + "c";
+    case 4:  // DECRPM, private and ANSI modes
+      return std::string("\x1b[") + ((kind & 0x10) ? "?" : "") + numbers(2) + "$y";
+    case 5:  // cursor position report, a query being out
+      return "\x1b[" + numbers(2) + "R";
+    case 6: {  // X10 mouse report: three raw bytes
+      std::string report = "\x1b[M";
+      for (int i = 0; i < 3; ++i) report += static_cast<char>(0x20 + input.Byte() % 224);
+      return report;
+    }
+    case 7:  // SGR mouse report
+      return "\x1b[<" + numbers(3) + ((kind & 0x10) ? "M" : "m");
+    case 8:  // urxvt mouse report
+      return "\x1b[" + numbers(3) + "M";
+    case 9:  // a palette colour
+      return "\x1b]4;" + std::to_string(input.Byte()) + ";rgb:" + payload(16) + "\x1b\\";
+    case 10:  // DECRQSS
+      return "\x1bP1$r" + payload(16) + "\x1b\\";
+    default:  // XTVERSION
+      return "\x1bP>|" + payload(32) + "\x1b\\";
+  }
+}
+
+// Known keys with replies between them; the keys they must give.
+struct ReplyScript {
+  std::string bytes;
+  std::string keys;
+};
+
+ReplyScript ReadReplyScript(FuzzInput& input) {
+  ReplyScript script;
+  while (!input.empty()) {
+    std::uint8_t what = input.Byte();
+    if (what & 1) {
+      const KnownKey& key = kKnownKeys[(what >> 1) % std::size(kKnownKeys)];
+      if (key.lone) continue;  // a lone ESC would lead the reply: another sequence
+      script.bytes += key.bytes;
+      script.keys += key.pcKey;
+    } else {
+      script.bytes += Reply(input);
+    }
+  }
+  return script;
+}
+
+// However the script's bytes are cut into reads that follow each other
+// within a sequence's wait, only its keys come out.
+void CheckRepliesGiveNoKeys(FuzzInput& input) {
+  std::uint8_t cutting = input.Byte();
+  const ReplyScript script = ReadReplyScript(input);
+  std::size_t piece = cutting == 0 ? script.bytes.size() : cutting % 7 + 1;
+  CheckedDecoder decoder;
+  decoder.ExpectCursorReport(true);
+  for (std::size_t at = 0; at < script.bytes.size(); at += piece) {
+    decoder.Feed(std::string_view(script.bytes).substr(at, piece), decoder.now() + kMs);
+  }
+  decoder.Settle();
+  if (decoder.handedOut() != script.keys) {
+    Fail("a reply gives keys", "sent \"" + Printable(script.bytes) + "\" in pieces of " +
+                                   std::to_string(piece) + ", got \"" +
+                                   Printable(decoder.handedOut()) + "\", wanted \"" +
+                                   Printable(script.keys) + "\"");
+  }
+}
+
 }  // namespace
 }  // namespace terminal_fuzz
 
@@ -249,6 +345,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace terminal_fuzz;
   FuzzInput input(data, size);
   std::uint8_t header = input.Byte();
+  if (header & 0x80) {
+    CheckRepliesGiveNoKeys(input);
+    return 0;
+  }
   int reads = header % 64;
   // Every gap shorter than a sequence waits for its next byte: cutting the
   // bytes into reads must then give no key that one read would not.

@@ -124,6 +124,14 @@ def key_decoder_seeds():
         b"\x1b[<0;10;5M\x1b[M !!\x1b[?62;22c\x1b]11;rgb:0000/0000/0000\x1b\\"
         b"\x1bP1$r0m\x1b\\\x1b[I\x1b[O\x1b[8;25;80t\x9b\x41\x1b[" + b"1;" * 30 + b"A",
         known_key=0x44)
+    # Known keys with replies between them (header bit 7): a cutting byte,
+    # then units, odd bytes a known key, even ones a reply of the kind that
+    # the next byte names and the bytes after it shape.
+    for kind in range(12):
+        script = bytes([0x01, 0x00, kind | 0x10 * (kind % 5), 9, 5, 40, 7, 33, 2, 60, 61, 62,
+                        0x1b, 0x00, kind, 3, 11, 12, 13, 14, 15, 16, 0x03])
+        seeds[f"replies-between-keys-{kind}"] = bytes([0x80, kind % 3]) + script
+    seeds["replies-overlong-string"] = bytes([0x80, 1, 0x01, 0x00, 0x00, 7, 0x00]) + bytes(64)
     seeds["control-keys"] = decoder_seed(bytes([0, 1, 3, 8, 9, 10, 13, 26, 28, 19, 127]),
                                          known_key=12)
     noise = random.Random(437)

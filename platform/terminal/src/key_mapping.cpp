@@ -138,6 +138,7 @@ std::optional<std::vector<int>> Parameters(std::string_view text) {
 }
 
 void CsiKey(const KeyToken& token, std::string& keys) {
+  if (!token.intermediates.empty()) return;  // replies and settings, no keys
   std::optional<std::vector<int>> p = Parameters(token.parameters);
   if (!p) return;  // private, mouse, replies to queries: no keys
   const std::vector<int>& n = *p;

@@ -17,6 +17,24 @@ bool IsFinalByte(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
 
+bool IsIntermediateByte(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+
+bool IsDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The strings terminals send as replies: OSC ']', DCS 'P', SOS 'X', PM '^'
+// and APC '_'.
+bool IsStringIntroducer(std::uint8_t b) {
+  return b == ']' || b == 'P' || b == 'X' || b == '^' || b == '_';
+}
+
 }  // namespace
 
 void KeyTokeniser::Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens) {
@@ -65,7 +83,13 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
       break;
     case State::StringEscape:
       // The string is dropped; the ESC may have been the Esc key.
+      if (altOrString_)
+        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
       Emit(KeyToken::Kind::Esc, tokens);
+      break;
+    case State::AltOrString:
+      // Nothing followed: it was Alt with the letter.
+      Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
       break;
     case State::Utf8:
       state_ = afterUtf8_;
@@ -90,6 +114,7 @@ void KeyTokeniser::BeginSequence(State state, bool alt) {
   state_ = state;
   token_ = KeyToken{};
   token_.alt = alt;
+  malformed_ = false;
 }
 
 void KeyTokeniser::BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after) {
@@ -114,14 +139,33 @@ bool KeyTokeniser::Step(std::uint8_t b, std::vector<KeyToken>& tokens) {
     case State::EscapeEscape:
       return StepEscape(b, tokens);
     case State::Csi:
+    case State::CsiIntermediate:
     case State::LinuxFunction:
       return StepCsi(b, tokens);
+    case State::MouseReport:
+      if (--mouseBytesLeft_ == 0) state_ = State::Ground;
+      return true;
     case State::Ss3:
       return StepSs3(b, tokens);
     case State::SequenceTail:
       if (IsParameterByte(b)) return true;
       state_ = State::Ground;
       return IsFinalByte(b);
+    case State::AltOrString:
+      // A string's payload starts with a printable byte, or it is empty and
+      // ST follows; anything else follows Alt with the letter.
+      if (b == kEsc) {
+        state_ = State::StringEscape;
+        return true;
+      }
+      altOrString_ = false;
+      if (b < 0x20 || b == 0x7F) {
+        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+        state_ = State::Ground;
+      } else {
+        state_ = State::String;
+      }
+      return false;
     case State::String:
     case State::StringEscape:
       return StepString(b, tokens);
@@ -170,8 +214,11 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens) {
     state_ = State::Escape;
     return false;
   }
-  if (b == ']') {
-    BeginSequence(State::String, false);
+  if (IsStringIntroducer(b)) {
+    // ESC P and ESC X are also Alt-P and Alt-X: a string only once more
+    // follows in time.
+    altOrString_ = b == 'P' || b == 'X';
+    BeginSequence(altOrString_ ? State::AltOrString : State::String, false);
     token_.introducer = static_cast<char>(b);
     stringOverflow_ = false;
   } else if (b == kEsc) {
@@ -199,21 +246,39 @@ bool KeyTokeniser::StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens) {
     tokens.push_back(std::move(token_));
     return true;
   }
-  if (b == '[' && token_.parameters.empty()) {
+  if (b == '[' && token_.parameters.empty() && state_ == State::Csi) {
     state_ = State::LinuxFunction;
     return true;
   }
-  // rxvt's '$' (Shift) ends a sequence.
-  if (IsParameterByte(b) && b != '$') {
-    token_.parameters += static_cast<char>(b);
-    if (token_.parameters.size() > kMaxSequence) state_ = State::SequenceTail;
+  // rxvt's '$' (Shift) ends a sequence of one number; after anything else
+  // it is an intermediate byte, as in the reply ESC [ ? 2004 ; 2 $ y.
+  bool rxvtShift = b == '$' && state_ == State::Csi && IsDigits(token_.parameters);
+  if (IsParameterByte(b) && !rxvtShift) {
+    if (IsIntermediateByte(b)) {
+      state_ = State::CsiIntermediate;
+      token_.intermediates += static_cast<char>(b);
+    } else if (state_ == State::CsiIntermediate) {
+      malformed_ = true;
+    } else {
+      token_.parameters += static_cast<char>(b);
+    }
+    if (token_.parameters.size() + token_.intermediates.size() > kMaxSequence) {
+      state_ = State::SequenceTail;
+    }
     return true;
   }
   state_ = State::Ground;
   // A control byte cuts the sequence short: what came is dropped, the
   // control byte counts on its own.
-  if (b != '$' && !IsFinalByte(b)) return false;
-  if (b == '~' && token_.parameters == "200") {
+  if (!rxvtShift && !IsFinalByte(b)) return false;
+  if (malformed_) return true;
+  if (b == 'M' && token_.parameters.empty() && token_.intermediates.empty()) {
+    // An X10 mouse report: button, column and row follow as raw bytes.
+    state_ = State::MouseReport;
+    mouseBytesLeft_ = 3;
+    return true;
+  }
+  if (b == '~' && token_.parameters == "200" && token_.intermediates.empty()) {
     Emit(KeyToken::Kind::PasteStart, tokens);
     state_ = State::Paste;
     return true;
@@ -248,6 +313,8 @@ bool KeyTokeniser::StepString(std::uint8_t b, std::vector<KeyToken>& tokens) {
     if (b != '\\') {
       // An ESC that is no terminator cuts the string short; it is dropped
       // and the ESC starts something new.
+      if (altOrString_)
+        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
       state_ = State::Escape;
       return false;
     }

@@ -82,7 +82,7 @@ void PaletteColours(std::string_view payload, std::vector<TerminalAnswer>& answe
 bool TakeAnswer(const KeyToken& token, bool cursorQueryOut, std::vector<TerminalAnswer>& answers) {
   switch (token.kind) {
     case KeyToken::Kind::Csi:
-      if (token.alt) return false;
+      if (token.alt || !token.intermediates.empty()) return false;
       return DeviceAttributes(token, answers) || (cursorQueryOut && CursorPosition(token, answers));
     case KeyToken::Kind::String:
       if (token.introducer != ']') return false;

@@ -28,8 +28,9 @@ class KeyTokeniser {
   // not. Should a slow link pause inside a real paste, the rest of it comes
   // in as typed keys, which is how it reads without paste brackets anyway.
   static constexpr screen::Nanos kPasteSilence = 50'000'000;
-  // Parameter bytes of a CSI or SS3 sequence beyond this many are no key a
-  // terminal sends: the sequence is dropped and its tail swallowed.
+  // Parameter and intermediate bytes of a CSI or SS3 sequence beyond this
+  // many are no key a terminal sends: the sequence is dropped and its tail
+  // swallowed.
   static constexpr std::size_t kMaxSequence = 32;
   // A string's payload is kept up to this many bytes (the answers the
   // console asks for are far shorter); the rest is swallowed up to its
@@ -49,17 +50,20 @@ class KeyTokeniser {
  private:
   enum class State {
     Ground,
-    Escape,          // ESC
-    EscapeEscape,    // ESC ESC: rxvt's Alt before a sequence
-    Csi,             // ESC [ and parameter bytes
-    LinuxFunction,   // ESC [ [
-    Ss3,             // ESC O and parameter bytes
-    SequenceTail,    // the rest of an overlong sequence, swallowed
-    String,          // ESC ] and its payload
-    StringEscape,    // an ESC inside a string: ST or something new
-    Utf8,            // a UTF-8 character begun
-    Paste,           // inside a bracketed paste
-    PasteEndMarker,  // inside a paste, a prefix of ESC [ 201 ~
+    Escape,           // ESC
+    EscapeEscape,     // ESC ESC: rxvt's Alt before a sequence
+    Csi,              // ESC [ and parameter bytes
+    CsiIntermediate,  // ... and intermediate bytes
+    MouseReport,      // ESC [ M: an X10 mouse report's three bytes
+    LinuxFunction,    // ESC [ [
+    Ss3,              // ESC O and parameter bytes
+    SequenceTail,     // the rest of an overlong sequence, swallowed
+    AltOrString,      // ESC P or ESC X: Alt with a letter, or a string
+    String,           // OSC, DCS, APC, PM, SOS and the payload
+    StringEscape,     // an ESC inside a string: ST or something new
+    Utf8,             // a UTF-8 character begun
+    Paste,            // inside a bracketed paste
+    PasteEndMarker,   // inside a paste, a prefix of ESC [ 201 ~
   };
 
   // Takes one byte in the current state. False when the byte ended what
@@ -87,6 +91,11 @@ class KeyTokeniser {
   // The sequence or string being read.
   KeyToken token_;
   bool stringOverflow_ = false;
+  // ESC P or ESC X with no payload yet: still maybe Alt with the letter.
+  bool altOrString_ = false;
+  // A parameter byte after an intermediate one: the sequence is no key.
+  bool malformed_ = false;
+  int mouseBytesLeft_ = 0;
   // The UTF-8 character being read and what it becomes.
   char32_t codePoint_ = 0;
   std::uint8_t utf8Lead_ = 0;
