@@ -437,7 +437,90 @@ TEST(KeyDecoderTest, NoDeadlineWhileNothingIsKept) {
   EXPECT_FALSE(decoder.Deadline().has_value());
   decoder.Feed("\x1b[1;", 5 * kMs, keys);
   ASSERT_TRUE(decoder.Deadline().has_value());
-  EXPECT_EQ(*decoder.Deadline(), 5 * kMs + KeyDecoder::kEscapeDelay);
+  // Begun beyond its ESC: it waits for a slow link.
+  EXPECT_EQ(*decoder.Deadline(), 5 * kMs + KeyDecoder::kSequenceDelay);
+}
+
+// ---------------------------------------------------------------------------
+// A slow link: a sequence cut by the network.
+
+// Pieces of input, each after a pause; the keyboard loop wakes at every
+// deadline in between, as the terminal console does.
+struct Piece {
+  Nanos pauseBefore;
+  std::string bytes;
+};
+
+std::string DecodePieces(const std::vector<Piece>& pieces) {
+  KeyDecoder decoder;
+  std::string keys;
+  Nanos t = 0;
+  for (const Piece& piece : pieces) {
+    Nanos next = t + piece.pauseBefore;
+    while (std::optional<Nanos> deadline = decoder.Deadline()) {
+      if (*deadline > next) break;
+      decoder.Expire(*deadline, keys);
+    }
+    decoder.Feed(piece.bytes, next, keys);
+    t = next;
+  }
+  while (std::optional<Nanos> deadline = decoder.Deadline()) decoder.Expire(*deadline, keys);
+  return keys;
+}
+
+TEST(KeyDecoderTest, SequencesCutByASlowLinkWaitForTheirRest) {
+  const std::vector<std::pair<const char*, std::vector<Piece>>> cases = {
+      {"Ins, 40 ms apart", {{0, "\x1b[2"}, {40 * kMs, "~Z"}}},
+      {"Ins, 400 ms apart", {{0, "\x1b[2"}, {400 * kMs, "~Z"}}},
+      {"Ctrl-Left", {{0, "\x1b["}, {100 * kMs, "1;5"}, {100 * kMs, "DZ"}}},
+      {"SS3 Up", {{0, "\x1bO"}, {300 * kMs, "AZ"}}},
+      {"Linux F1", {{0, "\x1b[["}, {300 * kMs, "AZ"}}},
+      {"colour report", {{0, "\x1b]11;rgb:0000"}, {300 * kMs, "/0000/0000\x1b\\Z"}}},
+      {"colour report cut before its ST ends", {{0, "\x1b]11;rgb:0/0/0\x1b"}, {300 * kMs, "\\Z"}}},
+      {"XTVERSION", {{0, "\x1bP>|XTerm("}, {300 * kMs, "370)\x1b\\Z"}}},
+      {"DECRPM", {{0, "\x1b[?2004;"}, {300 * kMs, "2$y"}, {0, "Z"}}},
+      {"X10 mouse report", {{0, "\x1b[M "}, {300 * kMs, "!!Z"}}},
+      {"paste start marker", {{0, "\x1b[20"}, {300 * kMs, "0~a\x1b[201~Z"}}},
+      {"paste end marker", {{0, "\x1b[200~a\x1b[2"}, {300 * kMs, "01~Z"}}},
+  };
+  const std::map<std::string, std::string> keysBefore = {
+      {"Ins, 40 ms apart", Ext(82)}, {"Ins, 400 ms apart", Ext(82)}, {"Ctrl-Left", Ext(115)},
+      {"SS3 Up", Ext(72)},           {"Linux F1", Ext(59)},          {"paste start marker", "a"},
+      {"paste end marker", "a"},
+  };
+  for (const auto& [name, pieces] : cases) {
+    auto before = keysBefore.find(name);
+    std::string wanted = (before == keysBefore.end() ? "" : before->second) + "Z";
+    EXPECT_EQ(Printable(DecodePieces(pieces)), Printable(wanted)) << name;
+  }
+}
+
+TEST(KeyDecoderTest, CharacterCutByASlowLinkIsTypedWhole) {
+  EXPECT_EQ(Printable(DecodePieces({{0, "\xc3"}, {100 * kMs, "\xa9"}})), Printable("\x82"));
+  EXPECT_EQ(Printable(DecodePieces({{0, "\xe2"}, {200 * kMs, "\x94"}, {200 * kMs, "\x82"}})),
+            Printable("\xb3"));
+}
+
+// Given up, a sequence is dropped, and its tail, when it comes soon after,
+// is swallowed; a key typed long after is a key.
+TEST(KeyDecoderTest, TailOfAGivenUpSequenceIsSwallowed) {
+  const Nanos late = KeyDecoder::kSequenceDelay + 100 * kMs;
+  const Nanos muchLater = KeyDecoder::kSequenceDelay + KeyDecoder::kTailWindow + 100 * kMs;
+  const std::vector<Case> cases = {
+      {"Ins", DecodePieces({{0, "\x1b[2"}, {late, "~Z"}}), "Z"},
+      {"Ctrl-Left", DecodePieces({{0, "\x1b[1;5"}, {late, "DZ"}}), "Z"},
+      {"SS3 with a modifier", DecodePieces({{0, "\x1bO5"}, {late, "PZ"}}), "Z"},
+      {"character", DecodePieces({{0, "\xe2\x94"}, {late, "\x82Z"}}), "Z"},
+      {"colour report", DecodePieces({{0, "\x1b]11;rgb:"}, {late, "0/0/0\x1b\\Z"}}), "Z"},
+      {"colour report ended by BEL", DecodePieces({{0, "\x1b]11;rgb:"}, {late, "0/0/0\aZ"}}), "Z"},
+      {"X10 mouse report", DecodePieces({{0, "\x1b[M"}, {late, " !!Z"}}), "Z"},
+      {"paste end marker", DecodePieces({{0, "\x1b[200~a\x1b[20"}, {late, "1~Z"}}), "aZ"},
+      {"key long after", DecodePieces({{0, "\x1b[2"}, {muchLater, "xZ"}}), "xZ"},
+      {"string's key long after", DecodePieces({{0, "\x1b]11;"}, {muchLater, "xZ"}}), "xZ"},
+      {"ESC O alone is Alt-O", DecodePieces({{0, "\x1bO"}, {late, "xZ"}}), Ext(24) + "xZ"},
+      {"lone ESC stays quick", DecodePieces({{0, "\x1b"}, {30 * kMs, "xZ"}}), "\x1bxZ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable(c.bytes), Printable(c.keys)) << c.name;
 }
 
 // ---------------------------------------------------------------------------
@@ -581,17 +664,29 @@ TEST(KeyDecoderTest, AnswersComeOutApartAndNeverAsKeys) {
       {"cursor report that looks like Shift-F3", "\x1b[1;2R", true, "", {"cursor 1,2"}},
       {"Shift-F3 while no query is out", "\x1b[1;2R", false, Ext(86), {}},
       {"cursor report while none is asked for", "\x1b[12;40R", false, "", {}},
-      {"palette colour ended by ST", "\x1b]4;1;rgb:aaaa/0000/0000\x1b\\", false, "",
+      {"palette colour ended by ST",
+       "\x1b]4;1;rgb:aaaa/0000/0000\x1b\\",
+       false,
+       "",
        {"colour 1 rgb:aaaa/0000/0000"}},
-      {"palette colour ended by BEL", "\x1b]4;15;rgb:ffff/ffff/ffff\a", false, "",
+      {"palette colour ended by BEL",
+       "\x1b]4;15;rgb:ffff/ffff/ffff\a",
+       false,
+       "",
        {"colour 15 rgb:ffff/ffff/ffff"}},
-      {"two palette colours in one string", "\x1b]4;0;rgb:0/0/0;7;rgb:a/a/a\a", false, "",
+      {"two palette colours in one string",
+       "\x1b]4;0;rgb:0/0/0;7;rgb:a/a/a\a",
+       false,
+       "",
        {"colour 0 rgb:0/0/0", "colour 7 rgb:a/a/a"}},
       {"the query echoed is no answer", "\x1b]4;3;?\a", false, "", {}},
       {"another colour report", "\x1b]11;rgb:0000/0000/0000\x1b\\z", false, "z", {}},
       {"overlong string", "\x1b]4;1;" + std::string(300, 'a') + "\x1b\\x", false, "x", {}},
       {"string cut short by a key", "\x1b]4;1;rgb:0/0/0\x1b[A", false, Ext(72), {}},
-      {"answers and keys in order", "\x1b[?6c\x1b[3;4R\x1b[B", true, Ext(80),
+      {"answers and keys in order",
+       "\x1b[?6c\x1b[3;4R\x1b[B",
+       true,
+       Ext(80),
        {"attributes ?6", "cursor 3,4"}},
   };
   for (const AnswerCase& c : cases) {

@@ -35,8 +35,11 @@ using terminal::KeyDecoder;
 
 constexpr Nanos kMs = 1'000'000;
 constexpr Nanos kDelay = KeyDecoder::kEscapeDelay;
-// However the decoder is tuned, Esc must not wait longer than this.
-constexpr Nanos kLongestEscapeWait = 50 * kMs;
+// However the decoder is tuned, nothing it keeps waits longer than this:
+// a sequence begun waits for a slow link, then its tail is swallowed for a
+// while. (That a lone Esc waits no longer than 50 ms, the unit tests say.)
+constexpr Nanos kLongestWait = 1'000 * kMs;
+constexpr Nanos kSequenceGivenUp = KeyDecoder::kSequenceDelay + 1;
 
 std::string Printable(std::string_view bytes) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -65,8 +68,8 @@ class CheckedDecoder {
     CheckKeys(keys, "Feed");
     handedOut_ += keys;
     std::optional<Nanos> deadline = decoder_.Deadline();
-    if (deadline && (*deadline <= now || *deadline > now + kLongestEscapeWait)) {
-      Fail("Feed asks for a deadline outside the next 50 ms",
+    if (deadline && (*deadline <= now || *deadline > now + kLongestWait)) {
+      Fail("Feed asks for a deadline outside the next second",
            "deadline " + std::to_string(*deadline - now) + " ns after the read");
     }
     return keys;
@@ -83,7 +86,8 @@ class CheckedDecoder {
     if (before && now >= *before) {
       // Nothing may stay kept with its deadline passed: the keyboard loop
       // would wake at once, again and again.
-      Check(!decoder_.Deadline(), "Expire at the deadline keeps bytes back");
+      std::optional<Nanos> after = decoder_.Deadline();
+      Check(!after || *after > now, "Expire at the deadline keeps bytes back");
     } else {
       Check(keys.empty(), "Expire before the deadline hands out keys", Printable(keys));
       Check(decoder_.Deadline() == before, "Expire before the deadline moves it");
@@ -99,7 +103,7 @@ class CheckedDecoder {
 
   // Lets the time run out for whatever is kept.
   void Settle() {
-    if (std::optional<Nanos> deadline = decoder_.Deadline()) Expire(*deadline);
+    while (std::optional<Nanos> deadline = decoder_.Deadline()) Expire(*deadline);
   }
 
  private:
@@ -161,8 +165,8 @@ struct Read {
 };
 
 Read ReadOf(std::uint8_t length, std::uint8_t timing) {
-  static constexpr Nanos kGaps[] = {0,      1'000,      5 * kMs,  kDelay - 1,
-                                    kDelay, kDelay + 1, 60 * kMs, 2'000 * kMs};
+  static constexpr Nanos kGaps[] = {0,      1'000,      5 * kMs,          kDelay - 1,
+                                    kDelay, kDelay + 1, kSequenceGivenUp, 2'000 * kMs};
   return {length, kGaps[timing & 7], (timing & 8) != 0, (timing & 16) != 0};
 }
 
@@ -213,7 +217,7 @@ void CheckKnownKeyAfterGarbage(CheckedDecoder& decoder, std::uint8_t choice) {
   bool polled = (choice & 0x10) != 0;      // the loop woke at the deadline
   bool byteByByte = (choice & 0x20) != 0;  // a slow link: one read per byte
   bool xInSameRead = (choice & 0x40) != 0 && !key.lone && !byteByByte;
-  Nanos pause = (choice & 0x80) != 0 ? 1'000 * kMs : kLongestEscapeWait + 1;
+  Nanos pause = (choice & 0x80) != 0 ? 3'000 * kMs : kLongestWait + 1;
 
   std::optional<Nanos> deadline = decoder.Deadline();
   if (polled && deadline) decoder.Expire(*deadline);

@@ -68,7 +68,8 @@ def terminal_keys(term):
 
 # Read timings (second schedule byte): bits 0-2 the gap, 8 the loop wakes at
 # the deadline, 16 something wakes it earlier.
-GAP_NONE, GAP_1US, GAP_5MS, GAP_JUST_UNDER, GAP_AT, GAP_JUST_OVER, GAP_60MS, GAP_2S = range(8)
+# GAP_GIVE_UP: just past the wait of a sequence begun beyond its ESC.
+GAP_NONE, GAP_1US, GAP_5MS, GAP_JUST_UNDER, GAP_AT, GAP_JUST_OVER, GAP_GIVE_UP, GAP_2S = range(8)
 WAKE_AT_DEADLINE, WAKE_EARLY = 8, 16
 
 
@@ -132,6 +133,13 @@ def key_decoder_seeds():
                         0x1b, 0x00, kind, 3, 11, 12, 13, 14, 15, 16, 0x03])
         seeds[f"replies-between-keys-{kind}"] = bytes([0x80, kind % 3]) + script
     seeds["replies-overlong-string"] = bytes([0x80, 1, 0x01, 0x00, 0x00, 7, 0x00]) + bytes(64)
+    split = b"\x1b[2~\x1b[1;5D\xc3\xa9\x1b]11;rgb:0/0/0\x1b\\\x1bP>|XTerm(370)\x1b\\\x1b[M !!"
+    seeds["split-over-a-slow-link"] = decoder_seed(
+        split, [(3, GAP_5MS), (2, GAP_JUST_OVER | WAKE_AT_DEADLINE), (4, GAP_JUST_OVER)],
+        known_key=0x31)
+    seeds["split-and-given-up"] = decoder_seed(
+        split, [(3, GAP_NONE), (2, GAP_GIVE_UP | WAKE_AT_DEADLINE), (5, GAP_GIVE_UP)],
+        known_key=0x92)
     seeds["control-keys"] = decoder_seed(bytes([0, 1, 3, 8, 9, 10, 13, 26, 28, 19, 127]),
                                          known_key=12)
     noise = random.Random(437)

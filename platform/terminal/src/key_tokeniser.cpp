@@ -53,22 +53,44 @@ void KeyTokeniser::Feed(std::string_view bytes, screen::Nanos now, std::vector<K
 }
 
 void KeyTokeniser::Expire(screen::Nanos now, std::vector<KeyToken>& tokens) {
-  std::optional<screen::Nanos> deadline = Deadline();
-  if (deadline && now >= *deadline) Settle(tokens);
+  // A sequence given up becomes its tail, whose window may have closed too.
+  for (std::optional<screen::Nanos> deadline = Deadline(); deadline && now >= *deadline;
+       deadline = Deadline()) {
+    Settle(tokens);
+  }
 }
 
 std::optional<screen::Nanos> KeyTokeniser::Deadline() const {
+  if (givenUp_) return lastByteAt_ + kSequenceDelay + kTailWindow;
   switch (state_) {
     case State::Ground:
     case State::SequenceTail:
     case State::Paste:
       return std::nullopt;
-    default:
+    case State::Escape:
+    case State::EscapeEscape:
+    case State::AltOrString:
       return lastByteAt_ + kEscapeDelay;
+    case State::StringEscape:
+      // ESC P ESC: Alt-P and a lone ESC, unless ST comes at once.
+      return lastByteAt_ + (altOrString_ ? kEscapeDelay : kSequenceDelay);
+    default:
+      return lastByteAt_ + kSequenceDelay;
   }
 }
 
+void KeyTokeniser::GiveUp(State tail) {
+  state_ = tail;
+  givenUp_ = true;
+}
+
 void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
+  if (givenUp_) {
+    // The tail window closed: what comes now is typed.
+    givenUp_ = false;
+    state_ = State::Ground;
+    return;
+  }
   switch (state_) {
     case State::Escape:
       Emit(KeyToken::Kind::Esc, tokens);
@@ -77,10 +99,26 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
       Emit(KeyToken::Kind::Esc, tokens);
       Emit(KeyToken::Kind::Esc, tokens);
       break;
+    case State::Csi:
+    case State::CsiIntermediate:
+    case State::LinuxFunction:
+      GiveUp(State::SequenceTail);
+      return;
     case State::Ss3:
       // ESC O alone is Alt-O.
-      if (token_.parameters.empty() && !token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
+      if (!token_.parameters.empty()) {
+        GiveUp(State::SequenceTail);
+        return;
+      }
+      if (!token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
       break;
+    case State::MouseReport:
+      GiveUp(State::MouseReport);
+      return;
+    case State::String:
+      stringOverflow_ = true;  // nothing of it is kept
+      GiveUp(State::String);
+      return;
     case State::StringEscape:
       // The string is dropped; the ESC may have been the Esc key.
       if (altOrString_)
@@ -95,7 +133,8 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
       state_ = afterUtf8_;
       return;
     case State::PasteEndMarker:
-      state_ = State::Paste;
+      // The paste is over: the marker's tail is no text.
+      GiveUp(State::SequenceTail);
       return;
     default:  // an incomplete sequence or string gives nothing
       break;
@@ -132,6 +171,16 @@ void KeyTokeniser::BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after
 }
 
 bool KeyTokeniser::Step(std::uint8_t b, std::vector<KeyToken>& tokens) {
+  bool done = StepIn(b, tokens);
+  // Once the tail has ended, whatever begins is new.
+  if (state_ != State::SequenceTail && state_ != State::MouseReport && state_ != State::String &&
+      state_ != State::StringEscape) {
+    givenUp_ = false;
+  }
+  return done;
+}
+
+bool KeyTokeniser::StepIn(std::uint8_t b, std::vector<KeyToken>& tokens) {
   switch (state_) {
     case State::Ground:
       return StepGround(b, tokens);

@@ -25,13 +25,15 @@ class KeyDecoder {
  public:
   static constexpr screen::Nanos kEscapeDelay = KeyTokeniser::kEscapeDelay;
   static constexpr screen::Nanos kPasteSilence = KeyTokeniser::kPasteSilence;
+  static constexpr screen::Nanos kSequenceDelay = KeyTokeniser::kSequenceDelay;
+  static constexpr screen::Nanos kTailWindow = KeyTokeniser::kTailWindow;
 
   // Decodes `bytes`, read at `now`, and appends the keys they complete to
   // `keys`. An incomplete sequence at the end is kept for the next call.
   void Feed(std::string_view bytes, screen::Nanos now, std::string& keys);
 
   // Settles a kept sequence once `now` has reached Deadline(): a lone ESC
-  // becomes Esc, a truncated sequence is dropped.
+  // becomes Esc, a truncated sequence is dropped and its tail swallowed.
   void Expire(screen::Nanos now, std::string& keys);
 
   // When Expire has something to settle; nothing when no bytes are kept.

@@ -20,10 +20,20 @@ namespace terminal {
 
 class KeyTokeniser {
  public:
-  // How long an incomplete token (above all a lone ESC) waits for its next
-  // byte. Terminals send a sequence in one piece; Esc must still feel
-  // immediate.
+  // How long a lone ESC (or ESC P, ESC X) waits for its next byte before it
+  // is the Esc key (Alt-P, Alt-X). Terminals send a sequence in one piece;
+  // Esc must still feel immediate.
   static constexpr screen::Nanos kEscapeDelay = 25'000'000;
+  // How long a sequence begun beyond its ESC (ESC [, ESC O, a string, a
+  // UTF-8 lead byte) waits for its next byte. Nobody types those bytes, so
+  // the wait costs a user nothing, but a network may hold them: over ssh a
+  // lost packet comes again only after the retransmission timeout (at
+  // least 200 ms on Linux) plus the round trip. Half a second covers one
+  // retransmission on any link fit for typing.
+  static constexpr screen::Nanos kSequenceDelay = 500'000'000;
+  // A sequence given up on is dropped, and what comes of its tail within
+  // this long after is swallowed too, not typed; later bytes are keys again.
+  static constexpr screen::Nanos kTailWindow = kSequenceDelay;
   // A paste whose bytes stop coming for this long is over, end marker or
   // not. Should a slow link pause inside a real paste, the rest of it comes
   // in as typed keys, which is how it reads without paste brackets anyway.
@@ -41,7 +51,8 @@ class KeyTokeniser {
   // still incomplete at the end is kept for the next call.
   void Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens);
 
-  // Settles a kept token once `now` has reached Deadline().
+  // Settles a kept token once `now` has reached Deadline(): a lone ESC
+  // becomes Esc, a sequence is given up and its tail swallowed.
   void Expire(screen::Nanos now, std::vector<KeyToken>& tokens);
 
   // When Expire has something to settle; nothing when no token is begun.
@@ -70,6 +81,7 @@ class KeyTokeniser {
   // came before without being part of it: it is then taken again in the
   // state it left.
   bool Step(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool StepIn(std::uint8_t b, std::vector<KeyToken>& tokens);
   bool StepGround(std::uint8_t b, std::vector<KeyToken>& tokens);
   bool StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens);
   bool StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens);
@@ -84,6 +96,7 @@ class KeyTokeniser {
   void Emit(KeyToken::Kind kind, std::vector<KeyToken>& tokens, std::uint8_t b = 0);
   // The kept token's time ran out: what it gives on its own.
   void Settle(std::vector<KeyToken>& tokens);
+  void GiveUp(State tail);
 
   State state_ = State::Ground;
   screen::Nanos now_ = 0;
@@ -96,6 +109,9 @@ class KeyTokeniser {
   // A parameter byte after an intermediate one: the sequence is no key.
   bool malformed_ = false;
   int mouseBytesLeft_ = 0;
+  // The state is the tail of a sequence given up on, swallowed until its
+  // end or until the tail window closes.
+  bool givenUp_ = false;
   // The UTF-8 character being read and what it becomes.
   char32_t codePoint_ = 0;
   std::uint8_t utf8Lead_ = 0;
