@@ -165,6 +165,37 @@ const std::map<std::string, std::vector<TerminfoCase>>& ModifiedKeyCases() {
         {"kf61", Ext(104)},                               // Shift-Alt-F1: Alt wins
         {"kf37", Ext(94)}}},                              // Ctrl-Shift-F1: Ctrl wins
       {"linux", {{"kf13", Ext(86)}, {"kf20", Ext(93)}}},  // Shift-F3, Shift-F10
+      {"st-256color",
+       {{"kIC", Ext(82)},  // Shift-Ins reads as Ins
+        {"kDC", Ext(83)},
+        {"kHOM", Ext(71)},
+        {"kEND", Ext(79)},
+        {"kRIT", Ext(77)},
+        {"kf13", Ext(84)},     // Shift-F1
+        {"kf25", Ext(94)},     // Ctrl-F1
+        {"kf49", Ext(104)}}},  // Alt-F1
+      {"xterm-kitty",
+       {{"kIC", Ext(82)},
+        {"kDC", Ext(83)},
+        {"kf20", Ext(91)},     // Shift-F8
+        {"kf37", Ext(94)},     // Ctrl-Shift-F1: Ctrl wins
+        {"kf60", Ext(140)}}},  // Alt-F12
+      {"alacritty",
+       {{"kUP", Ext(72)},
+        {"kPRV", Ext(73)},
+        {"kNXT", Ext(81)},
+        {"kf13", Ext(84)},
+        {"kf49", Ext(104)}}},
+      {"foot", {{"kIC", Ext(82)}, {"kf20", Ext(91)}, {"kf37", Ext(94)}, {"kf60", Ext(140)}}},
+      {"vte-256color",
+       {{"kUP", Ext(72)},
+        {"kPRV", Ext(73)},
+        {"kNXT", Ext(81)},
+        {"kf25", Ext(94)},
+        {"kf49", Ext(104)}}},
+      // Konsole puts the modifier in SS3: ESC O 2 P.
+      {"konsole-256color",
+       {{"kUP", Ext(72)}, {"kf13", Ext(84)}, {"kf25", Ext(94)}, {"kf49", Ext(104)}}},
       {"rxvt-unicode-256color",
        {{"kHOM", Ext(71)},
         {"kEND", Ext(79)},
@@ -203,7 +234,9 @@ TEST_P(TerminfoKeysTest, EveryKeyOfTheEntryDecodesToItsPcCode) {
 
 INSTANTIATE_TEST_SUITE_P(RealTerminals, TerminfoKeysTest,
                          testing::Values("xterm-256color", "screen-256color", "tmux-256color",
-                                         "linux", "rxvt-unicode-256color"),
+                                         "linux", "rxvt-unicode-256color", "st-256color",
+                                         "xterm-kitty", "alacritty", "foot", "vte-256color",
+                                         "konsole-256color"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) {
@@ -241,7 +274,8 @@ TEST(KeyDecoderTest, CursorAndEditingKeysInTheirCsiAndSs3Forms) {
       {"rxvt End", "\x1b[8~", Ext(79)},      {"CSI F1", "\x1b[1;1P", Ext(59)},
       {"old xterm F1", "\x1b[11~", Ext(59)}, {"old xterm F4", "\x1b[14~", Ext(62)},
       {"linux F5", "\x1b[[E", Ext(63)},      {"Shift-Tab", "\x1b[Z", Ext(15)},
-      {"keypad Enter", "\x1bOM", "\r"},
+      {"keypad Enter", "\x1bOM", "\r"},      {"st Ins", "\x1b[4h", Ext(82)},
+      {"st Del", "\x1b[P", Ext(83)},
   });
 }
 

@@ -20,7 +20,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TERMINALS = ["xterm-256color", "screen-256color", "tmux-256color", "linux",
-             "rxvt-unicode-256color"]
+             "rxvt-unicode-256color", "st-256color", "xterm-kitty", "alacritty", "foot",
+             "vte-256color", "konsole-256color"]
 
 
 def unescape_terminfo(value):
@@ -140,6 +141,7 @@ def key_decoder_seeds():
     seeds["split-and-given-up"] = decoder_seed(
         split, [(3, GAP_NONE), (2, GAP_GIVE_UP | WAKE_AT_DEADLINE), (5, GAP_GIVE_UP)],
         known_key=0x92)
+    seeds["st-editing-keys"] = decoder_seed(b"\x1b[4h\x1b[P\x1b[4h", known_key=0x25)
     seeds["control-keys"] = decoder_seed(bytes([0, 1, 3, 8, 9, 10, 13, 26, 28, 19, 127]),
                                          known_key=12)
     noise = random.Random(437)

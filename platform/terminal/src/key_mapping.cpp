@@ -158,6 +158,16 @@ void CsiKey(const KeyToken& token, std::string& keys) {
     }
     return;
   }
+  // st outside keypad-transmit mode: CSI 4 h (insert mode on) for Ins,
+  // CSI P (delete a character) for Del.
+  if (f == 'h' && token.parameters == "4") {
+    Key(PcKey::Ins, Modifier::None, alt, keys);
+    return;
+  }
+  if (f == 'P' && token.parameters.empty()) {
+    Key(PcKey::Del, Modifier::None, alt, keys);
+    return;
+  }
   if (std::optional<PcKey> key = LetterKey(f)) {
     if (n[0] > 1) return;
     Key(*key, *modifier, alt, keys);
