@@ -121,8 +121,9 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
       return;
     case State::StringEscape:
       // The string is dropped; the ESC may have been the Esc key.
-      if (altOrString_)
+      if (altOrString_) {
         Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+      }
       Emit(KeyToken::Kind::Esc, tokens);
       break;
     case State::AltOrString:
@@ -136,7 +137,7 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
       // The paste is over: the marker's tail is no text.
       GiveUp(State::SequenceTail);
       return;
-    default:  // an incomplete sequence or string gives nothing
+    default:  // nothing is kept
       break;
   }
   state_ = State::Ground;
@@ -362,8 +363,9 @@ bool KeyTokeniser::StepString(std::uint8_t b, std::vector<KeyToken>& tokens) {
     if (b != '\\') {
       // An ESC that is no terminator cuts the string short; it is dropped
       // and the ESC starts something new.
-      if (altOrString_)
+      if (altOrString_) {
         Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+      }
       state_ = State::Escape;
       return false;
     }
