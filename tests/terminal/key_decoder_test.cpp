@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "codepage/cp437_glyphs.h"
+#include "codepage/utf8.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -377,6 +380,16 @@ TEST(KeyDecoderTest, TypedCharactersBecomeTheirCp437Bytes) {
        "a\x82"
        "b"},
   });
+}
+
+// Whatever the screen shows for a byte from 127 up, typing it gives the byte.
+TEST(KeyDecoderTest, EveryGlyphTypedGivesItsByte) {
+  for (int byte = 127; byte < 255; ++byte) {
+    std::string typed;
+    codepage::AppendUtf8(typed, codepage::Cp437CodePoint(static_cast<std::uint8_t>(byte)));
+    EXPECT_EQ(Printable(DecodeAll(typed)), Printable(std::string(1, static_cast<char>(byte))))
+        << "byte " << byte;
+  }
 }
 
 TEST(KeyDecoderTest, BrokenUtf8IsDroppedWithoutEatingWhatFollows) {

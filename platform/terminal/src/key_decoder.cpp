@@ -5,13 +5,15 @@
 namespace terminal {
 
 void KeyDecoder::Feed(std::string_view bytes, screen::Nanos now, std::string& keys) {
-  tokeniser_.Feed(bytes, now, tokens_);
-  Deliver(keys);
+  keys_ = &keys;
+  tokeniser_.Feed(bytes, now, *this);
+  keys_ = nullptr;
 }
 
 void KeyDecoder::Expire(screen::Nanos now, std::string& keys) {
-  tokeniser_.Expire(now, tokens_);
-  Deliver(keys);
+  keys_ = &keys;
+  tokeniser_.Expire(now, *this);
+  keys_ = nullptr;
 }
 
 std::optional<screen::Nanos> KeyDecoder::Deadline() const {
@@ -26,11 +28,10 @@ std::vector<TerminalAnswer> KeyDecoder::TakeAnswers() {
   return std::exchange(answers_, {});
 }
 
-void KeyDecoder::Deliver(std::string& keys) {
-  for (const KeyToken& token : tokens_) {
-    if (!TakeAnswer(token, expectCursorReport_, answers_)) mapping_.Map(token, keys);
-  }
-  tokens_.clear();
+void KeyDecoder::Take(const KeyToken& token) {
+  // Only sequences and strings can be answers.
+  bool sequence = token.kind == KeyToken::Kind::Csi || token.kind == KeyToken::Kind::String;
+  if (!sequence || !TakeAnswer(token, expectCursorReport_, answers_)) mapping_.Map(token, *keys_);
 }
 
 }  // namespace terminal

@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "codepage/unicode_to_cp437.h"
 #include "screen/key_codes.h"
@@ -121,37 +120,52 @@ std::optional<PcKey> RxvtArrow(std::uint8_t finalByte) {
   }
 }
 
-// Numbers separated by ';', empty ones as 0; nothing for any other byte.
-std::optional<std::vector<int>> Parameters(std::string_view text) {
-  std::vector<int> numbers{0};
+// Numbers separated by ';', empty ones as 0: how many, the first two and
+// the last. Nothing for any other byte.
+struct Numbers {
+  std::size_t count = 1;
+  int first = 0;
+  int second = 0;
+  int last = 0;
+};
+
+std::optional<Numbers> Parameters(std::string_view text) {
+  Numbers n;
+  int value = 0;
   for (char c : text) {
     if (c == ';') {
-      numbers.push_back(0);
+      if (n.count == 1) n.first = value;
+      if (n.count == 2) n.second = value;
+      ++n.count;
+      value = 0;
     } else if (c >= '0' && c <= '9') {
-      numbers.back() = numbers.back() * 10 + (c - '0');
-      if (numbers.back() > 0x10FFFF) return std::nullopt;
+      value = value * 10 + (c - '0');
+      if (value > 0x10FFFF) return std::nullopt;
     } else {
       return std::nullopt;
     }
   }
-  return numbers;
+  if (n.count == 1) n.first = value;
+  if (n.count == 2) n.second = value;
+  n.last = value;
+  return n;
 }
 
 void CsiKey(const KeyToken& token, std::string& keys) {
   if (!token.intermediates.empty()) return;  // replies and settings, no keys
-  std::optional<std::vector<int>> p = Parameters(token.parameters);
+  std::optional<Numbers> p = Parameters(token.parameters);
   if (!p) return;  // private, mouse, replies to queries: no keys
-  const std::vector<int>& n = *p;
-  std::optional<Modifier> modifier = ModifierOfParameter(n.size() > 1 ? n[1] : 1);
-  if (!modifier || n.size() > 2) return;
+  const Numbers& n = *p;
+  std::optional<Modifier> modifier = ModifierOfParameter(n.count > 1 ? n.second : 1);
+  if (!modifier || n.count > 2) return;
   std::uint8_t f = token.byte;
   bool alt = token.alt;
 
   if (f == '~' || f == '$' || f == '^' || f == '@') {
     Modifier rxvt = f == '$' ? Modifier::Shift : f == '~' ? Modifier::None : Modifier::Ctrl;
-    if (rxvt != Modifier::None && n.size() > 1) return;
+    if (rxvt != Modifier::None && n.count > 1) return;
     for (const TildeKey& t : kTildeKeys) {
-      if (t.number == n[0]) {
+      if (t.number == n.first) {
         Key(t.key, Stronger(Stronger(t.modifier, rxvt), *modifier), alt, keys);
         return;
       }
@@ -169,7 +183,7 @@ void CsiKey(const KeyToken& token, std::string& keys) {
     return;
   }
   if (std::optional<PcKey> key = LetterKey(f)) {
-    if (n[0] > 1) return;
+    if (n.first > 1) return;
     Key(*key, *modifier, alt, keys);
     return;
   }
@@ -183,7 +197,7 @@ void CsiKey(const KeyToken& token, std::string& keys) {
   }
   if (f == 'u' && !alt) {
     // CSI code ; modifier u: a character key with its modifiers.
-    char32_t c = static_cast<char32_t>(n[0]);
+    char32_t c = static_cast<char32_t>(n.first);
     if (*modifier == Modifier::Alt) {
       if (c < 0x80) AltKey(static_cast<char>(c), keys);
     } else if (*modifier == Modifier::Ctrl) {
@@ -195,8 +209,8 @@ void CsiKey(const KeyToken& token, std::string& keys) {
 }
 
 void Ss3Key(const KeyToken& token, std::string& keys) {
-  std::optional<std::vector<int>> p = Parameters(token.parameters);
-  std::optional<Modifier> modifier = p ? ModifierOfParameter(p->back()) : std::nullopt;
+  std::optional<Numbers> p = Parameters(token.parameters);
+  std::optional<Modifier> modifier = p ? ModifierOfParameter(p->last) : std::nullopt;
   if (!modifier) return;
   if (std::optional<PcKey> key = LetterKey(token.byte)) {
     Key(*key, *modifier, token.alt, keys);
@@ -214,6 +228,10 @@ void KeyMapping::Map(const KeyToken& token, std::string& keys) {
   bool afterCr = pasteAfterCr_;
   pasteAfterCr_ = false;
   switch (token.kind) {
+    case Kind::Text:
+    case Kind::PastedText:
+      keys.append(token.payload);
+      break;
     case Kind::Byte:
       if (token.byte == 0) {
         Extended(screen::kScanCtrlAt, keys);

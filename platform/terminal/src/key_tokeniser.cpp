@@ -17,6 +17,10 @@ bool IsFinalByte(std::uint8_t b) {
   return b >= 0x40 && b <= 0x7E;
 }
 
+bool IsPrintable(std::uint8_t b) {
+  return b >= 0x20 && b < 0x7F;
+}
+
 bool IsIntermediateByte(std::uint8_t b) {
   return b >= 0x20 && b <= 0x2F;
 }
@@ -37,26 +41,40 @@ bool IsStringIntroducer(std::uint8_t b) {
 
 }  // namespace
 
-void KeyTokeniser::Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens) {
+void KeyTokeniser::Feed(std::string_view bytes, screen::Nanos now, KeyTokenSink& sink) {
   // What was kept waited too long already: it is settled on its own.
-  Expire(now, tokens);
+  Expire(now, sink);
   // A terminal sends a paste in one burst, end marker included; a paste
   // start that noise made up would otherwise swallow every later key.
   if (state_ == State::Paste && now - lastByteAt_ >= kPasteSilence) state_ = State::Ground;
   now_ = now;
   lastByteAt_ = now;
-  for (char c : bytes) {
-    auto b = static_cast<std::uint8_t>(c);
-    while (!Step(b, tokens)) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    // Plain typing and pasted text go out as runs, not byte by byte.
+    if (state_ == State::Ground || state_ == State::Paste) {
+      std::size_t end = i;
+      while (end < bytes.size() && IsPrintable(static_cast<std::uint8_t>(bytes[end]))) ++end;
+      if (end > i) {
+        afterCr_ = false;
+        KeyToken text;
+        text.kind = state_ == State::Ground ? KeyToken::Kind::Text : KeyToken::Kind::PastedText;
+        text.payload = bytes.substr(i, end - i);
+        sink.Take(text);
+        i = end;
+        continue;
+      }
+    }
+    auto b = static_cast<std::uint8_t>(bytes[i++]);
+    while (!Step(b, sink)) {
     }
   }
 }
 
-void KeyTokeniser::Expire(screen::Nanos now, std::vector<KeyToken>& tokens) {
+void KeyTokeniser::Expire(screen::Nanos now, KeyTokenSink& sink) {
   // A sequence given up becomes its tail, whose window may have closed too.
   for (std::optional<screen::Nanos> deadline = Deadline(); deadline && now >= *deadline;
        deadline = Deadline()) {
-    Settle(tokens);
+    Settle(sink);
   }
 }
 
@@ -84,7 +102,7 @@ void KeyTokeniser::GiveUp(State tail) {
   givenUp_ = true;
 }
 
-void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
+void KeyTokeniser::Settle(KeyTokenSink& sink) {
   if (givenUp_) {
     // The tail window closed: what comes now is typed.
     givenUp_ = false;
@@ -93,11 +111,11 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
   }
   switch (state_) {
     case State::Escape:
-      Emit(KeyToken::Kind::Esc, tokens);
+      Emit(KeyToken::Kind::Esc, sink);
       break;
     case State::EscapeEscape:
-      Emit(KeyToken::Kind::Esc, tokens);
-      Emit(KeyToken::Kind::Esc, tokens);
+      Emit(KeyToken::Kind::Esc, sink);
+      Emit(KeyToken::Kind::Esc, sink);
       break;
     case State::Csi:
     case State::CsiIntermediate:
@@ -110,7 +128,7 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
         GiveUp(State::SequenceTail);
         return;
       }
-      if (!token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
+      if (!token_.alt) Emit(KeyToken::Kind::AltByte, sink, 'O');
       break;
     case State::MouseReport:
       GiveUp(State::MouseReport);
@@ -122,13 +140,13 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
     case State::StringEscape:
       // The string is dropped; the ESC may have been the Esc key.
       if (altOrString_) {
-        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+        Emit(KeyToken::Kind::AltByte, sink, static_cast<std::uint8_t>(token_.introducer));
       }
-      Emit(KeyToken::Kind::Esc, tokens);
+      Emit(KeyToken::Kind::Esc, sink);
       break;
     case State::AltOrString:
       // Nothing followed: it was Alt with the letter.
-      Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+      Emit(KeyToken::Kind::AltByte, sink, static_cast<std::uint8_t>(token_.introducer));
       break;
     case State::Utf8:
       state_ = afterUtf8_;
@@ -143,17 +161,32 @@ void KeyTokeniser::Settle(std::vector<KeyToken>& tokens) {
   state_ = State::Ground;
 }
 
-void KeyTokeniser::Emit(KeyToken::Kind kind, std::vector<KeyToken>& tokens, std::uint8_t b) {
+void KeyTokeniser::Emit(KeyToken::Kind kind, KeyTokenSink& sink, std::uint8_t b) {
   KeyToken token;
   token.kind = kind;
   token.byte = b;
-  tokens.push_back(std::move(token));
+  sink.Take(token);
+}
+
+void KeyTokeniser::EmitSequence(KeyToken::Kind kind, std::uint8_t finalByte, KeyTokenSink& sink) {
+  KeyToken token;
+  token.kind = kind;
+  token.byte = finalByte;
+  token.alt = token_.alt;
+  token.parameters = token_.parameters;
+  token.intermediates = token_.intermediates;
+  token.introducer = token_.introducer;
+  token.payload = token_.payload;
+  sink.Take(token);
 }
 
 void KeyTokeniser::BeginSequence(State state, bool alt) {
   state_ = state;
-  token_ = KeyToken{};
   token_.alt = alt;
+  token_.introducer = 0;
+  token_.parameters.clear();
+  token_.intermediates.clear();
+  token_.payload.clear();
   malformed_ = false;
 }
 
@@ -171,8 +204,8 @@ void KeyTokeniser::BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after
   codePoint_ = lead & (0x7F >> utf8Need_);
 }
 
-bool KeyTokeniser::Step(std::uint8_t b, std::vector<KeyToken>& tokens) {
-  bool done = StepIn(b, tokens);
+bool KeyTokeniser::Step(std::uint8_t b, KeyTokenSink& sink) {
+  bool done = StepIn(b, sink);
   // Once the tail has ended, whatever begins is new.
   if (state_ != State::SequenceTail && state_ != State::MouseReport && state_ != State::String &&
       state_ != State::StringEscape) {
@@ -181,22 +214,22 @@ bool KeyTokeniser::Step(std::uint8_t b, std::vector<KeyToken>& tokens) {
   return done;
 }
 
-bool KeyTokeniser::StepIn(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepIn(std::uint8_t b, KeyTokenSink& sink) {
   switch (state_) {
     case State::Ground:
-      return StepGround(b, tokens);
+      return StepGround(b, sink);
     case State::Escape:
     case State::EscapeEscape:
-      return StepEscape(b, tokens);
+      return StepEscape(b, sink);
     case State::Csi:
     case State::CsiIntermediate:
     case State::LinuxFunction:
-      return StepCsi(b, tokens);
+      return StepCsi(b, sink);
     case State::MouseReport:
       if (--mouseBytesLeft_ == 0) state_ = State::Ground;
       return true;
     case State::Ss3:
-      return StepSs3(b, tokens);
+      return StepSs3(b, sink);
     case State::SequenceTail:
       if (IsParameterByte(b)) return true;
       state_ = State::Ground;
@@ -210,7 +243,7 @@ bool KeyTokeniser::StepIn(std::uint8_t b, std::vector<KeyToken>& tokens) {
       }
       altOrString_ = false;
       if (b < 0x20 || b == 0x7F) {
-        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+        Emit(KeyToken::Kind::AltByte, sink, static_cast<std::uint8_t>(token_.introducer));
         state_ = State::Ground;
       } else {
         state_ = State::String;
@@ -218,18 +251,18 @@ bool KeyTokeniser::StepIn(std::uint8_t b, std::vector<KeyToken>& tokens) {
       return false;
     case State::String:
     case State::StringEscape:
-      return StepString(b, tokens);
+      return StepString(b, sink);
     case State::Utf8:
-      return StepUtf8(b, tokens);
+      return StepUtf8(b, sink);
     case State::Paste:
-      return StepPaste(b, tokens);
+      return StepPaste(b, sink);
     case State::PasteEndMarker:
-      return StepPasteEndMarker(b, tokens);
+      return StepPasteEndMarker(b, sink);
   }
   return true;
 }
 
-bool KeyTokeniser::StepGround(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepGround(std::uint8_t b, KeyTokenSink& sink) {
   bool lineEnd = afterCr_ && now_ - crAt_ < kEscapeDelay;
   afterCr_ = false;
   if (b == kEsc) {
@@ -239,7 +272,7 @@ bool KeyTokeniser::StepGround(std::uint8_t b, std::vector<KeyToken>& tokens) {
   } else if ((b == '\n' || b == 0) && lineEnd) {
     // The second byte of a CR LF or CR NUL line end: one Enter in all.
   } else {
-    Emit(KeyToken::Kind::Byte, tokens, b);
+    Emit(KeyToken::Kind::Byte, sink, b);
     if (b == '\r') {
       afterCr_ = true;
       crAt_ = now_;
@@ -248,7 +281,7 @@ bool KeyTokeniser::StepGround(std::uint8_t b, std::vector<KeyToken>& tokens) {
   return true;
 }
 
-bool KeyTokeniser::StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepEscape(std::uint8_t b, KeyTokenSink& sink) {
   bool alt = state_ == State::EscapeEscape;
   if (b == '[') {
     BeginSequence(State::Csi, alt);
@@ -260,7 +293,7 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens) {
   }
   if (alt) {
     // ESC ESC and no sequence: the first ESC was the Esc key.
-    Emit(KeyToken::Kind::Esc, tokens);
+    Emit(KeyToken::Kind::Esc, sink);
     state_ = State::Escape;
     return false;
   }
@@ -274,26 +307,24 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens) {
   } else if (b == kEsc) {
     state_ = State::EscapeEscape;
   } else if (b >= 0x20 && b < 0x7F) {
-    Emit(KeyToken::Kind::AltByte, tokens, b);
+    Emit(KeyToken::Kind::AltByte, sink, b);
     state_ = State::Ground;
   } else if (b >= 0x80) {
     BeginUtf8(b, KeyToken::Kind::AltCharacter, State::Ground);
   } else {
     // Esc, then a control key typed right after it.
-    Emit(KeyToken::Kind::Esc, tokens);
+    Emit(KeyToken::Kind::Esc, sink);
     state_ = State::Ground;
     return false;
   }
   return true;
 }
 
-bool KeyTokeniser::StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepCsi(std::uint8_t b, KeyTokenSink& sink) {
   if (state_ == State::LinuxFunction) {
     state_ = State::Ground;
     if (b < 0x20 || b > 0x7E) return false;
-    token_.kind = KeyToken::Kind::LinuxFunction;
-    token_.byte = b;
-    tokens.push_back(std::move(token_));
+    EmitSequence(KeyToken::Kind::LinuxFunction, b, sink);
     return true;
   }
   if (b == '[' && token_.parameters.empty() && state_ == State::Csi) {
@@ -329,17 +360,15 @@ bool KeyTokeniser::StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens) {
     return true;
   }
   if (b == '~' && token_.parameters == "200" && token_.intermediates.empty()) {
-    Emit(KeyToken::Kind::PasteStart, tokens);
+    Emit(KeyToken::Kind::PasteStart, sink);
     state_ = State::Paste;
     return true;
   }
-  token_.kind = KeyToken::Kind::Csi;
-  token_.byte = b;
-  tokens.push_back(std::move(token_));
+  EmitSequence(KeyToken::Kind::Csi, b, sink);
   return true;
 }
 
-bool KeyTokeniser::StepSs3(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepSs3(std::uint8_t b, KeyTokenSink& sink) {
   // Old xterms put the modifier here: ESC O 5 P.
   if (b >= '0' && b <= ';') {
     token_.parameters += static_cast<char>(b);
@@ -349,22 +378,20 @@ bool KeyTokeniser::StepSs3(std::uint8_t b, std::vector<KeyToken>& tokens) {
   state_ = State::Ground;
   if (!IsFinalByte(b)) {
     // Alt-O, then a control key.
-    if (token_.parameters.empty() && !token_.alt) Emit(KeyToken::Kind::AltByte, tokens, 'O');
+    if (token_.parameters.empty() && !token_.alt) Emit(KeyToken::Kind::AltByte, sink, 'O');
     return false;
   }
-  token_.kind = KeyToken::Kind::Ss3;
-  token_.byte = b;
-  tokens.push_back(std::move(token_));
+  EmitSequence(KeyToken::Kind::Ss3, b, sink);
   return true;
 }
 
-bool KeyTokeniser::StepString(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepString(std::uint8_t b, KeyTokenSink& sink) {
   if (state_ == State::StringEscape) {
     if (b != '\\') {
       // An ESC that is no terminator cuts the string short; it is dropped
       // and the ESC starts something new.
       if (altOrString_) {
-        Emit(KeyToken::Kind::AltByte, tokens, static_cast<std::uint8_t>(token_.introducer));
+        Emit(KeyToken::Kind::AltByte, sink, static_cast<std::uint8_t>(token_.introducer));
       }
       state_ = State::Escape;
       return false;
@@ -382,13 +409,12 @@ bool KeyTokeniser::StepString(std::uint8_t b, std::vector<KeyToken>& tokens) {
   }
   state_ = State::Ground;
   if (!stringOverflow_) {
-    token_.kind = KeyToken::Kind::String;
-    tokens.push_back(std::move(token_));
+    EmitSequence(KeyToken::Kind::String, 0, sink);
   }
   return true;
 }
 
-bool KeyTokeniser::StepUtf8(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepUtf8(std::uint8_t b, KeyTokenSink& sink) {
   bool valid = (b & 0xC0) == 0x80;
   if (utf8Got_ == 1) {
     // Overlong forms, surrogates and code points past U+10FFFF.
@@ -408,32 +434,32 @@ bool KeyTokeniser::StepUtf8(std::uint8_t b, std::vector<KeyToken>& tokens) {
   KeyToken token;
   token.kind = utf8Kind_;
   token.character = codePoint_;
-  tokens.push_back(std::move(token));
+  sink.Take(token);
   return true;
 }
 
-bool KeyTokeniser::StepPaste(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepPaste(std::uint8_t b, KeyTokenSink& sink) {
   if (b == kEsc) {
     state_ = State::PasteEndMarker;
     markerMatched_ = 1;
   } else if (b >= 0x80) {
     BeginUtf8(b, KeyToken::Kind::PastedCharacter, State::Paste);
   } else {
-    Emit(KeyToken::Kind::PastedByte, tokens, b);
+    Emit(KeyToken::Kind::PastedByte, sink, b);
   }
   return true;
 }
 
-bool KeyTokeniser::StepPasteEndMarker(std::uint8_t b, std::vector<KeyToken>& tokens) {
+bool KeyTokeniser::StepPasteEndMarker(std::uint8_t b, KeyTokenSink& sink) {
   if (b == static_cast<std::uint8_t>(kPasteEnd[markerMatched_])) {
     if (++markerMatched_ < kPasteEnd.size()) return true;
-    Emit(KeyToken::Kind::PasteEnd, tokens);
+    Emit(KeyToken::Kind::PasteEnd, sink);
     state_ = State::Ground;
     return true;
   }
   // Not the end after all: what came of the marker was pasted text.
   for (std::size_t i = 0; i < markerMatched_; ++i) {
-    Emit(KeyToken::Kind::PastedByte, tokens, static_cast<std::uint8_t>(kPasteEnd[i]));
+    Emit(KeyToken::Kind::PastedByte, sink, static_cast<std::uint8_t>(kPasteEnd[i]));
   }
   state_ = State::Paste;
   return false;

@@ -31,7 +31,7 @@ bool DeviceAttributes(const KeyToken& token, std::vector<TerminalAnswer>& answer
   if (token.byte != 'c' || p.empty() || p[0] != '?' || !OnlyNumbers(p.substr(1))) return false;
   TerminalAnswer answer;
   answer.kind = TerminalAnswer::Kind::DeviceAttributes;
-  answer.text = token.parameters;
+  answer.text = std::string(token.parameters);
   answers.push_back(std::move(answer));
   return true;
 }

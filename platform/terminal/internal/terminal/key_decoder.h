@@ -21,7 +21,7 @@
 
 namespace terminal {
 
-class KeyDecoder {
+class KeyDecoder : private KeyTokenSink {
  public:
   static constexpr screen::Nanos kEscapeDelay = KeyTokeniser::kEscapeDelay;
   static constexpr screen::Nanos kPasteSilence = KeyTokeniser::kPasteSilence;
@@ -47,11 +47,13 @@ class KeyDecoder {
   std::vector<TerminalAnswer> TakeAnswers();
 
  private:
-  void Deliver(std::string& keys);
+  // Each token is an answer or keys.
+  void Take(const KeyToken& token) override;
 
   KeyTokeniser tokeniser_;
   KeyMapping mapping_;
-  std::vector<KeyToken> tokens_;
+  // Where the keys of the call under way go.
+  std::string* keys_ = nullptr;
   bool expectCursorReport_ = false;
   std::vector<TerminalAnswer> answers_;
 };

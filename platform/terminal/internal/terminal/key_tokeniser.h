@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
-#include <vector>
 
 #include "screen/machine.h"
 #include "terminal/key_token.h"
@@ -47,13 +47,14 @@ class KeyTokeniser {
   // terminator.
   static constexpr std::size_t kMaxString = 256;
 
-  // Cuts `bytes`, read at `now`, into the tokens they complete. A token
+  // Cuts `bytes`, read at `now`, into the tokens they complete, each handed
+  // to `sink` as it completes. A token
   // still incomplete at the end is kept for the next call.
-  void Feed(std::string_view bytes, screen::Nanos now, std::vector<KeyToken>& tokens);
+  void Feed(std::string_view bytes, screen::Nanos now, KeyTokenSink& sink);
 
   // Settles a kept token once `now` has reached Deadline(): a lone ESC
   // becomes Esc, a sequence is given up and its tail swallowed.
-  void Expire(screen::Nanos now, std::vector<KeyToken>& tokens);
+  void Expire(screen::Nanos now, KeyTokenSink& sink);
 
   // When Expire has something to settle; nothing when no token is begun.
   std::optional<screen::Nanos> Deadline() const;
@@ -80,29 +81,38 @@ class KeyTokeniser {
   // Takes one byte in the current state. False when the byte ended what
   // came before without being part of it: it is then taken again in the
   // state it left.
-  bool Step(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepIn(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepGround(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepEscape(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepCsi(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepSs3(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepString(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepUtf8(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepPaste(std::uint8_t b, std::vector<KeyToken>& tokens);
-  bool StepPasteEndMarker(std::uint8_t b, std::vector<KeyToken>& tokens);
+  bool Step(std::uint8_t b, KeyTokenSink& sink);
+  bool StepIn(std::uint8_t b, KeyTokenSink& sink);
+  bool StepGround(std::uint8_t b, KeyTokenSink& sink);
+  bool StepEscape(std::uint8_t b, KeyTokenSink& sink);
+  bool StepCsi(std::uint8_t b, KeyTokenSink& sink);
+  bool StepSs3(std::uint8_t b, KeyTokenSink& sink);
+  bool StepString(std::uint8_t b, KeyTokenSink& sink);
+  bool StepUtf8(std::uint8_t b, KeyTokenSink& sink);
+  bool StepPaste(std::uint8_t b, KeyTokenSink& sink);
+  bool StepPasteEndMarker(std::uint8_t b, KeyTokenSink& sink);
 
   void BeginSequence(State state, bool alt);
   void BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after);
-  void Emit(KeyToken::Kind kind, std::vector<KeyToken>& tokens, std::uint8_t b = 0);
+  void Emit(KeyToken::Kind kind, KeyTokenSink& sink, std::uint8_t b = 0);
+  // Hands out the sequence or string read so far as a token of `kind`.
+  void EmitSequence(KeyToken::Kind kind, std::uint8_t finalByte, KeyTokenSink& sink);
   // The kept token's time ran out: what it gives on its own.
-  void Settle(std::vector<KeyToken>& tokens);
+  void Settle(KeyTokenSink& sink);
   void GiveUp(State tail);
 
   State state_ = State::Ground;
   screen::Nanos now_ = 0;
   screen::Nanos lastByteAt_ = 0;
-  // The sequence or string being read.
-  KeyToken token_;
+  // The sequence or string being read; the texts keep their capacity from
+  // one sequence to the next.
+  struct Sequence {
+    bool alt = false;
+    char introducer = 0;
+    std::string parameters;
+    std::string intermediates;
+    std::string payload;
+  } token_;
   bool stringOverflow_ = false;
   // ESC P or ESC X with no payload yet: still maybe Alt with the letter.
   bool altOrString_ = false;
