@@ -33,19 +33,20 @@ std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display)
     if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
     return console;
   }
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
+  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
   if (console == nullptr && window::DesktopAvailable(std::getenv)) {
     console = window::CreateWindowConsole(options, nullptr);
   }
-  if (console == nullptr) std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
+  if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
   return console;
 #else
   if (display.window) {
     std::cerr << "vorlaine-appgen: built without the window (VORLAINE_WINDOW=OFF)\n";
     return nullptr;
   }
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(nullptr);
-  if (console == nullptr) std::cerr << "vorlaine-appgen: needs an interactive terminal\n";
+  std::string whyNot;
+  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
+  if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
   return console;
 #endif
 }

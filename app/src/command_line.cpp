@@ -51,13 +51,15 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
          "  -h, --help            show this text and exit\n"
          "  -V, --version         show the version and the licence and exit\n"
          "\n"
-         "Exit status: 0 after a normal run; 1 without an interactive terminal; 64 for\n"
+         "Exit status: 0 after a normal run; 1 without an interactive terminal or with\n"
+         "one that cannot place the cursor (TERM unset, dumb or unknown); 64 for\n"
          "a usage error or a bad setting; 74 when this text cannot be written. When a\n"
          "form file cannot be written: 2 file not found, 3 path not found, 4 too many\n"
          "open files, 5 access denied, 101 disk write error; 203 when memory runs out.\n"
          "\n"
-         "Needs a terminal of at least 80x25, or a desktop: without a terminal it opens\n"
-         "the window by itself. See the manual page: man vorlaine-appgen\n";
+         "Needs a terminal of at least 80x24 (NO_COLOR: the monochrome display), or a\n"
+         "desktop: without a terminal it opens the window by itself.\n"
+         "See the manual page: man vorlaine-appgen\n";
 }
 
 void WriteVersion(std::ostream& out) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -164,6 +166,42 @@ TEST_F(RunProgramTest, EscWithNothingMarkedWritesNoFileYetFadesAndShowsTheCredit
     }
   }
   EXPECT_TRUE(seen);
+}
+
+// A terminal of 24 rows shows rows 1-24 only; that loses nothing as long
+// as row 25 never holds more than the backdrop panel's bottom edge.
+TEST_F(RunProgramTest, RowTwentyFiveIsOnlyTheBackdropsBottomEdgeOnEveryScreen) {
+  // Each kind of form picture in turn (artist, board, site), the saving
+  // screen with files to write, the credit.
+  PushKeys("\rzork\x1b");
+  Press(kDown, 5);
+  PushKeys("\rboard\x1b");
+  Press(kDown);
+  PushKeys("\rsite\x1b\x1b ");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(FilesWritten().size(), 3u);
+
+  const screen::Snapshot& first = console.frames().front();
+  std::array<std::uint8_t, screen::kRowBytes> edge{};
+  std::copy_n(first.video.begin() + screen::CellOffset(1, 25), screen::kRowBytes, edge.begin());
+  EXPECT_EQ(edge[0], 0xDF);  // the panel's frame: an upper half block
+  EXPECT_EQ(edge[1], 0x7F);
+  std::array<std::uint8_t, screen::kRowBytes> cleared{};
+  for (int i = 0; i < screen::kRowBytes; i += 2) {
+    cleared[i] = ' ';
+    cleared[i + 1] = 0x07;
+  }
+  bool sawSaving = false, sawCredit = false;
+  for (const screen::Snapshot& f : console.frames()) {
+    std::array<std::uint8_t, screen::kRowBytes> row{};
+    std::copy_n(f.video.begin() + screen::CellOffset(1, 25), screen::kRowBytes, row.begin());
+    // Once the credit's text mode has cleared the screen, row 25 is blank.
+    ASSERT_TRUE(row == edge || row == cleared) << "frame " << f.frame;
+    if (FrameText(f, 15, 22, 21) == "saving: ") sawSaving = true;
+    if (FrameText(f, 20, 22, 1) == "qel") sawCredit = true;
+  }
+  EXPECT_TRUE(sawSaving);
+  EXPECT_TRUE(sawCredit);
 }
 
 TEST_F(RunProgramTest, OpenedFormsAreSavedAndInsTakesOneOut) {

@@ -73,8 +73,8 @@ std::string ReachableCopyOfProgram() {
 
 AppSession::AppSession(const RunOptions& options) {
   winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(options.rows);
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
   tcgetattr(slave_, &modeBefore_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -83,7 +83,11 @@ AppSession::AppSession(const RunOptions& options) {
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
     if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
   }
-  env.insert(env.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& entry : options.environment) {
+    const std::string name = entry.substr(0, entry.find('='));
+    std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+    if (entry.find('=') != std::string::npos) env.push_back(entry);
+  }
   uid_t uid = 0;
   gid_t gid = 0;
   if (const passwd* nobody = getpwnam("nobody")) {
@@ -95,9 +99,9 @@ AppSession::AppSession(const RunOptions& options) {
     stderrFd = open(options.stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   }
 
-  vt_ = vterm_new(25, 80);
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &AppSession::OnTerminalReply, this);
+  vt_ = vterm_new(options.rows, options.columns);
+  vterm_set_utf8(vt_, options.terminalUtf8 ? 1 : 0);
+  if (options.terminalAnswers) vterm_output_set_callback(vt_, &AppSession::OnTerminalReply, this);
   screen_ = vterm_obtain_screen(vt_);
   callbacks_.settermprop = &AppSession::OnTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);

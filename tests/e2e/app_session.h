@@ -1,8 +1,8 @@
 #pragma once
 
-// One run of the real program on a fresh pseudo-terminal of 80x25, whose
-// output a real terminal emulator (libvterm) draws, so a test reads what a
-// user would see.
+// One run of the real program on a fresh pseudo-terminal (80x25 unless
+// told otherwise), whose output a real terminal emulator (libvterm) draws,
+// so a test reads what a user would see.
 
 #include <sys/types.h>
 #include <termios.h>
@@ -35,13 +35,21 @@ struct RunOptions {
   std::filesystem::path stderrFile;  // where its stderr goes; empty: the terminal
   // Run as "nobody" when the tests run as root, for whom no file is read-only.
   bool unprivileged = false;
-  // More of the program's environment, as NAME=value.
+  // More of the program's environment, as NAME=value, each in place of the
+  // harness's own NAME (TERM, LC_ALL); a bare NAME removes it.
   std::vector<std::string> environment = {};
   // Runs in the child last before the program starts (limits, signal masks).
   std::function<void()> beforeExec = {};
   std::vector<std::string> arguments = {};  // after the program's name
   // Another program to run in the terminal instead, such as an ssh client.
   std::filesystem::path program = {};
+  // The terminal's size at the start.
+  int columns = 80;
+  int rows = 25;
+  // The terminal decodes UTF-8 (else it takes each byte as a character), and
+  // answers the program's queries.
+  bool terminalUtf8 = true;
+  bool terminalAnswers = true;
 };
 
 class AppSession {
@@ -94,6 +102,9 @@ class AppSession {
   std::size_t BytesShown() const { return bytesShown_; }
   // The program's wait status once it has ended.
   std::optional<int> AwaitEnd(Clock::duration timeout = 15s);
+
+  // How many bytes the program has written to the terminal.
+  std::size_t bytesShown() const { return bytesShown_; }
 
   int cursorColumn() const;  // 1-based
   int cursorRow() const;

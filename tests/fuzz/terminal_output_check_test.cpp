@@ -17,12 +17,14 @@ using ::testing::HasSubstr;
 struct Allowed {
   std::string bytes;
   bool utf8;
+  bool monochrome = false;
 };
 
 class OwnSequences : public ::testing::TestWithParam<Allowed> {};
 
 TEST_P(OwnSequences, PassTheCheck) {
-  std::optional<std::string> foreign = ForeignControl(GetParam().bytes, GetParam().utf8);
+  std::optional<std::string> foreign =
+      ForeignControl(GetParam().bytes, GetParam().utf8, GetParam().monochrome);
   EXPECT_FALSE(foreign) << *foreign;
 }
 
@@ -40,18 +42,23 @@ INSTANTIATE_TEST_SUITE_P(
                               "8",
                               true},
                       // box drawing, middle dot, superscript 2, no-break space
-                      Allowed{"\xe2\x94\x82\xc2\xb7\xc2\xb2\xc2\xa0\xf0\x9f\x98\x80", true}));
+                      Allowed{"\xe2\x94\x82\xc2\xb7\xc2\xb2\xc2\xa0\xf0\x9f\x98\x80", true},
+                      Allowed{"\x1b]12;#aa00ff\x1b\\x", true},  // the cursor's colour
+                      // Without colours: the terminal's own, and the renditions.
+                      Allowed{"\x1b[0;39;49;1;4;7m\x1b[22;24;27m\x1b[5m\x1b[25m", false, true}));
 
 struct Foreign {
   std::string bytes;
   bool utf8;
   int offset;  // where the checker must point
+  bool monochrome = false;
 };
 
 class ForeignBytes : public ::testing::TestWithParam<Foreign> {};
 
 TEST_P(ForeignBytes, AreCaughtWhereTheyStand) {
-  std::optional<std::string> foreign = ForeignControl(GetParam().bytes, GetParam().utf8);
+  std::optional<std::string> foreign =
+      ForeignControl(GetParam().bytes, GetParam().utf8, GetParam().monochrome);
   ASSERT_TRUE(foreign);
   EXPECT_THAT(*foreign, HasSubstr("byte " + std::to_string(GetParam().offset) + ":"));
 }
@@ -61,6 +68,13 @@ INSTANTIATE_TEST_SUITE_P(ScreenContentAsControls, ForeignBytes,
                              // String sequences: title, device control, application and privacy
                              // messages, start of string.
                              Foreign{"ab\x1b]0;title\x07", true, 2},
+                             // OSC 12 other than the presenter's #rrggbb with ST.
+                             Foreign{"x\x1b]12;red\x1b\\", true, 1},
+                             Foreign{"\x1b]12;#aa00ff\x07", true, 0},
+                             // Renditions on a colour screen, colours on a monochrome one.
+                             Foreign{"\x1b[H\x1b[1m", true, 3},
+                             Foreign{"\x1b[0;31m", true, 0, true},
+                             Foreign{"\x1b[39m", true, 0},
                              Foreign{"\x1bPq#0\x1b\\", true, 0}, Foreign{"\x1b_x\x1b\\", true, 0},
                              Foreign{"\x1b^x\x1b\\", true, 0}, Foreign{"\x1bXx\x1b\\", true, 0},
                              Foreign{"\x1b"

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "screen/machine.h"
+#include "screen/snapshot.h"
 #include "terminal/cursor_appearance.h"
+#include "terminal/presenter.h"
 
 namespace terminal {
 namespace {
@@ -36,6 +41,46 @@ TEST(CursorShape, ShapeWord_GivesVisibilityAndStyle) {
     EXPECT_EQ(a.column, 5);
     EXPECT_EQ(a.row, 7);
   }
+}
+
+// The terminal's cursor takes the colour of the character under it, as
+// the VGA draws the cursor: a light theme's black cursor would vanish on
+// the program's black cells.
+TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges) {
+  screen::Snapshot image;
+  image.dac = screen::StandardVgaPalette();
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    image.video[i] = ' ';
+    image.video[i + 1] = 0x07;
+  }
+  image.video[screen::CellOffset(10, 3) + 1] = 0x1E;  // yellow on blue
+  image.video[screen::CellOffset(11, 3) + 1] = 0x0E;  // yellow on black
+  TerminalCaps caps;
+  caps.synchronizedUpdate = false;
+  Presenter presenter(caps);
+  const std::string kGrey = "\x1b]12;#aaaaaa\x1b\\", kYellow = "\x1b]12;#ffff55\x1b\\";
+
+  image.cursor = {5, 3, screen::kDefaultCursorShape};
+  EXPECT_NE(presenter.Frame(image).find(kGrey), std::string::npos) << "first paint";
+  image.cursor.column = 10;
+  EXPECT_EQ(presenter.Frame(image), kYellow + "\x1b[5C");
+  image.cursor.column = 11;  // the same colour on another background
+  EXPECT_EQ(presenter.Frame(image), "\x1b[C");
+  image.cursor.shape = screen::kHiddenCursorShape;
+  image.cursor.column = 12;
+  EXPECT_EQ(presenter.Frame(image), "\x1b[?25l");
+  image.cursor.shape = screen::kDefaultCursorShape;
+  EXPECT_EQ(presenter.Frame(image), kGrey + "\x1b[C\x1b[?25h");
+  // The palette changes the colour the cursor is drawn in, as on the VGA.
+  image.dac[screen::DacIndexOfColour(7)] = {0, 63, 0};
+  EXPECT_NE(presenter.Frame(image).find("\x1b]12;#00ff00\x1b\\"), std::string::npos);
+  // Redrawn from scratch, the colour is sent again.
+  presenter.Invalidate();
+  EXPECT_NE(presenter.Frame(image).find("\x1b]12;#00ff00\x1b\\"), std::string::npos);
+
+  caps.cursorColour = false;
+  Presenter without(caps);
+  EXPECT_EQ(without.Frame(image).find("\x1b]12"), std::string::npos);
 }
 
 }  // namespace

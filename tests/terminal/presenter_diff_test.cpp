@@ -21,6 +21,7 @@ TerminalCaps Caps(ColourMode mode) {
   TerminalCaps caps;
   caps.colour = mode;
   caps.synchronizedUpdate = false;
+  caps.cursorColour = false;  // its own tests are in presenter_cursor_test
   return caps;
 }
 

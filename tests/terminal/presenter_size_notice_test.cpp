@@ -26,15 +26,18 @@ struct NoticeCase {
 
 TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
   const NoticeCase cases[] = {
-      {60,
-       5,
-       {std::string(60, ' '), std::string(60, ' '),
-        "     vorlaine-appgen needs a terminal of at least 80x25     ", std::string(60, ' '),
-        std::string(60, ' ')}},
+      {79,
+       24,
+       [] {
+         std::vector<std::string> rows(24, std::string(79, ' '));
+         rows[11] = " vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys  ";
+         rows[12] = "                               typed are ignored                               ";
+         return rows;
+       }()},
       {30,
        5,
-       {"                              ", "   vorlaine-appgen needs a    ",
-        "  terminal of at least 80x25  ", "                              ",
+       {"   vorlaine-appgen needs a    ", " terminal of at least 80x24;  ",
+        "until it is larger, keys typed", "         are ignored          ",
         "                              "}},
       {10, 2, {"vorlaine-a", " needs a  "}},
   };

@@ -191,6 +191,11 @@ class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
   VtermTerminal MakeTerminal() const {
     return VtermTerminal(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));
   }
+  Presenter MakePresenter() const {
+    Presenter presenter(Caps());
+    presenter.SetTerminalRows(std::get<3>(GetParam()));
+    return presenter;
+  }
 };
 
 TEST_P(PresenterOnTerminal, RandomRunsOfFrames_ShowEveryCellAndTheCursor) {
@@ -198,7 +203,7 @@ TEST_P(PresenterOnTerminal, RandomRunsOfFrames_ShowEveryCellAndTheCursor) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TerminalCaps caps = Caps();
     VtermTerminal vt = MakeTerminal();
-    Presenter presenter(caps);
+    Presenter presenter = MakePresenter();
     FrameMaker maker(seed);
     vt.Feed(presenter.Frame(maker.image()));
     ASSERT_TRUE(TerminalShows(vt, maker.image(), caps)) << "first paint";
@@ -214,7 +219,7 @@ TEST_P(PresenterOnTerminal, RandomRunsOfFrames_ShowEveryCellAndTheCursor) {
 TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
   TerminalCaps caps = Caps();
   VtermTerminal vt = MakeTerminal();
-  Presenter presenter(caps);
+  Presenter presenter = MakePresenter();
   FrameMaker maker(99);
   vt.Feed(presenter.Frame(maker.image()));
   screen::Snapshot image = maker.image();
@@ -239,7 +244,8 @@ TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour", "PcPalette"};
+  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour", "PcPalette",
+                                 "Monochrome"};
   return std::string(kModes[static_cast<int>(std::get<0>(info.param))]) +
          (std::get<1>(info.param) ? "Utf8" : "Ascii") + "_" +
          std::to_string(std::get<2>(info.param)) + "x" + std::to_string(std::get<3>(info.param)) +
@@ -256,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, PresenterOnTerminal,
                                            Case{ColourMode::Palette256, true, 80, 25, false},
                                            Case{ColourMode::TrueColour, true, 120, 40, false},
                                            Case{ColourMode::PcPalette, true, 80, 25, true},
-                                           Case{ColourMode::PcPalette, false, 120, 40, false}),
+                                           Case{ColourMode::PcPalette, false, 120, 40, false},
+                                           Case{ColourMode::TrueColour, true, 80, 24, true},
+                                           Case{ColourMode::Palette256, false, 100, 24, false},
+                                           Case{ColourMode::Monochrome, true, 80, 25, true},
+                                           Case{ColourMode::Monochrome, false, 80, 24, false}),
                          CaseName);
 
 }  // namespace

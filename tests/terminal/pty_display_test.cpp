@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "pty_session.h"
 #include "vterm_terminal.h"
 
@@ -30,6 +33,40 @@ TEST(PtyDisplayTest, ClosingScreenStaysWithTheCursorWhereTheProgramPutIt) {
   EXPECT_EQ(t.cursorRow(), 4);  // where the shell prompt comes
   EXPECT_EQ(t.cursorColumn(), 1);
   EXPECT_TRUE(t.cursorVisible());
+}
+
+// Without colours the emulated PC has a monochrome display adapter, and the
+// terminal shows the attributes as that adapter does: white on blue as bold
+// in the terminal's own colours.
+TEST(PtyDisplayTest, WithoutColoursThePcHasAMonochromeAdapter) {
+  struct Case {
+    std::vector<std::string> environment;
+    int equipment;
+    bool monochrome;
+  };
+  const Case cases[] = {
+      {{}, 0x20, false},
+      {{"NO_COLOR=1"}, 0x30, true},
+      {{"NO_COLOR="}, 0x20, false},
+      {{"TERM=vt100"}, 0x30, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment.empty() ? "xterm-256color" : c.environment[0]);
+    PtySession s("exit", 80, 25, c.environment);
+    auto equipment = s.AwaitReport("EQUIPMENT ");
+    ASSERT_TRUE(equipment);
+    EXPECT_EQ(*equipment, "EQUIPMENT " + std::to_string(c.equipment));
+    ASSERT_TRUE(s.AwaitReport("READY"));
+    ASSERT_TRUE(s.AwaitCondition([&] { return RowText(80, 25, s.Output(), 1) == "running "; }));
+    terminal_test::VtermTerminal t(80, 25, true);
+    t.Feed(s.Output());
+    VTermScreenCell cell = t.Cell(1, 1);
+    EXPECT_EQ(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), c.monochrome);
+    EXPECT_EQ(VTERM_COLOR_IS_DEFAULT_BG(&cell.bg), c.monochrome);
+    EXPECT_EQ(bool(cell.attrs.bold), c.monochrome);
+    s.Type("q");
+    EXPECT_TRUE(s.AwaitEnd());
+  }
 }
 
 TEST(PtyDisplayTest, ScreenShowsBeforeTheProgramWaits) {

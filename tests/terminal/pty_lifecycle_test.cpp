@@ -9,12 +9,13 @@ namespace terminal::testing {
 namespace {
 
 // The bytes every end writes last (TERM=xterm-256color: no synchronized
-// update, DECSCUSR known): margins reset with the cursor kept, colours,
-// cursor shape, autowrap, bracketed paste off, cursor shown.
+// update, DECSCUSR and OSC 12 known): margins reset with the cursor kept,
+// colours, cursor shape, cursor colour, autowrap, bracketed paste off,
+// cursor shown.
 const std::string kGiveBack =
     "\x1b"
     "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[0 q\x1b[?7h\x1b[?2004l\x1b[?25h";
+    "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -263,7 +264,7 @@ TEST(PtyLifecycleTest, WithoutATerminalNothingIsTouched) {
   close(out[0]);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
   ASSERT_GT(n, 0);
-  EXPECT_STREQ(buffer, "NO CONSOLE standard input is not a terminal\n");
+  EXPECT_STREQ(buffer, "NO CONSOLE needs an interactive terminal\n");
   EXPECT_EQ(outBytes, 0) << "wrote to a standard output that is not a terminal";
 }
 

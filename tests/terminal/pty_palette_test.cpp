@@ -20,7 +20,7 @@ const std::string kBlueSet = "\x1b]4;4;rgb:00/00/aa\x1b\\";
 const std::string kGiveBack =
     "\x1b"
     "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[0 q\x1b[?7h\x1b[?2004l\x1b[?25h";
+    "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
 const std::string kPaletteReset = "\x1b]104\x1b\\";
 
 bool EndsWith(std::string_view s, std::string_view tail) {

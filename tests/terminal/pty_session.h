@@ -51,7 +51,10 @@ inline bool SameMode(const termios& a, const termios& b) {
 
 class PtySession {
  public:
-  explicit PtySession(const std::string& scenario, int columns = 80, int rows = 25) {
+  // `environment` adds to the driver's (NAME=value), in place of the same
+  // NAME of the session's own.
+  explicit PtySession(const std::string& scenario, int columns = 80, int rows = 25,
+                      const std::vector<std::string>& environment = {}) {
     termios mode = OriginalMode();
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -61,6 +64,11 @@ class PtySession {
     int report[2], status[2];
     if (pipe2(report, O_CLOEXEC) != 0 || pipe2(status, O_CLOEXEC) != 0) return;
     std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8"};
+    for (const std::string& entry : environment) {
+      const std::string name = entry.substr(0, entry.find('='));
+      std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
+      env.push_back(entry);
+    }
     for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
       if (const char* v = std::getenv(keep)) env.push_back(std::string(keep) + "=" + v);
     }

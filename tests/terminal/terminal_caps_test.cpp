@@ -60,18 +60,27 @@ TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
     const char* name;
     const char* body;
     int colours;
-    bool rgb, tc, sync, bce;
+    bool rgb, tc, sync, bce, cup;
   };
   const Case cases[] = {
       {"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n", -1, false,
-       false, false, false},
-      {"x16", "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m,\n", 16, false,
-       false, false, true},
+       false, false, false, false},
+      {"x16",
+       "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m, "
+       "cup=\\E[%i%p1%d;%p2%dH,\n",
+       16, false, false, false, true, true},
       {"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n",
-       256, false, true, true, false},
+       256, false, true, true, false, false},
       // Numbers beyond 32767 need the 32-bit format.
-      {"xdirect", "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I,\n",
-       0x1000000, true, false, false, true},
+      {"xdirect",
+       "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I, "
+       "cup=\\E[%i%p1%d;%p2%dH,\n",
+       0x1000000, true, false, false, true, true},
+      // Taken from another entry, then cancelled.
+      {"xcancel",
+       "xcancel|cancelled,\n\tcup@, use=xbase,\n"
+       "xbase|base,\n\tcolors#8, cup=\\E[%i%p1%d;%p2%dH,\n",
+       8, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     std::string compiled = Compile(c.name, c.body);
@@ -82,6 +91,7 @@ TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
     EXPECT_EQ(facts->tc, c.tc) << c.name;
     EXPECT_EQ(facts->sync, c.sync) << c.name;
     EXPECT_EQ(facts->bce, c.bce) << c.name;
+    EXPECT_EQ(facts->cursorAddressing, c.cup) << c.name;
   }
 }
 
@@ -163,6 +173,16 @@ TEST(DetectCapsTest, ColourModeFromColortermThenTerminfoThenTheName) {
        ColourMode::Palette256},
       {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, ColourMode::Ansi16},
       {"no TERM at all", {}, std::nullopt, ColourMode::Ansi16},
+      {"NO_COLOR beats everything",
+       {{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}},
+       rgb,
+       ColourMode::Monochrome},
+      {"NO_COLOR empty counts as unset",
+       {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}},
+       Colours(256),
+       ColourMode::Palette256},
+      {"terminfo without colours (vt100)", {{"TERM", "vt100"}}, Colours(-1), ColourMode::Monochrome},
+      {"two colours", {{"TERM", "xterm-mono"}}, Colours(2), ColourMode::Monochrome},
       {"other COLORTERM values",
        {{"TERM", "xterm"}, {"COLORTERM", "yes"}},
        Colours(8),
@@ -220,6 +240,23 @@ TEST(DetectCapsTest, ThePaletteQuestionIsNotPutToTheLinuxConsole) {
 TEST(DetectCapsTest, Utf8ComesFromTheLocale) {
   EXPECT_TRUE(Detect({{"TERM", "xterm"}}, std::nullopt, true).utf8);
   EXPECT_FALSE(Detect({{"TERM", "xterm"}}, std::nullopt, false).utf8);
+}
+
+TEST(DetectCapsTest, CursorColourEverywhereButTheLinuxConsoleAndWithoutColours) {
+  struct Case {
+    const char* name;
+    Environment env;
+    std::optional<TerminfoFacts> terminfo;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"xterm", {{"TERM", "xterm-256color"}}, Colours(256), true},
+      {"inside tmux", {{"TERM", "tmux-256color"}, {"TMUX", "x"}}, Colours(256), true},
+      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
+      {"NO_COLOR", {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, Colours(256), false},
+      {"vt100", {{"TERM", "vt100"}}, Colours(-1), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).cursorColour, c.expected) << c.name;
 }
 
 TEST(DetectCapsTest, TheLinuxConsoleGetsNoCursorShapes) {

@@ -1,5 +1,6 @@
 #include "vterm_screen_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -47,6 +48,7 @@ Wanted WantedColour(screen::Rgb dac, ColourMode mode) {
       return {rgb, terminal::NearestAnsi16(rgb)};
     case ColourMode::TrueColour:
     case ColourMode::PcPalette:
+    case ColourMode::Monochrome:
       break;
   }
   return {rgb, 0};
@@ -56,6 +58,31 @@ std::string DescribeRgb(Rgb8 rgb) {
   std::ostringstream s;
   s << "rgb(" << int(rgb.red) << "," << int(rgb.green) << "," << int(rgb.blue) << ")";
   return s.str();
+}
+
+// How the monochrome adapter shows an attribute.
+struct MonochromeLook {
+  bool visible, bold, underline, reverse, blink;
+};
+
+MonochromeLook MonochromeOf(std::uint8_t attr) {
+  const int fg = attr & 7, bg = (attr >> 4) & 7;
+  if (fg == 0 && bg == 0) return {false, false, false, false, false};
+  return {true, (attr & 0x08) != 0, fg == 1, fg == 0 && bg == 7, (attr & 0x80) != 0};
+}
+
+// Empty when the cell shows `attr` as the monochrome adapter does.
+std::string MonochromeMismatch(const VTermScreenCell& cell, std::uint8_t attr, bool ink) {
+  const MonochromeLook want = MonochromeOf(attr);
+  std::string m;
+  if (!VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) {
+    m += " colours not the terminal's own;";
+  }
+  if (bool(cell.attrs.reverse) != want.reverse) m += " reverse differs;";
+  if (bool(cell.attrs.underline) != want.underline) m += " underline differs;";
+  if (ink && bool(cell.attrs.bold) != want.bold) m += " bold differs;";
+  if (ink && bool(cell.attrs.blink) != want.blink) m += " blink differs;";
+  return m;
 }
 
 // Empty when the terminal shows the colour wanted.
@@ -108,12 +135,16 @@ std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, con
   for (int c = 0; c < 16; ++c) {
     pcColours[c] = WantedColour(image.dac[screen::DacIndexOfColour(c)], caps.colour);
   }
-  for (int row = 1; row <= screen::kRows; ++row) {
+  // A terminal of 24 rows shows rows 1-24.
+  const int shownRows = std::min(vt.rows(), screen::kRows);
+  for (int row = 1; row <= shownRows; ++row) {
     for (int column = 1; column <= screen::kColumns; ++column) {
       std::uint8_t glyph = image.video[screen::CellOffset(column, row)];
       std::uint8_t attr = image.video[screen::CellOffset(column, row) + 1];
       char32_t want = caps.utf8 ? codepage::Cp437CodePoint(glyph)
                                 : static_cast<char32_t>(codepage::Cp437AsciiStandIn(glyph));
+      const bool monochrome = caps.colour == ColourMode::Monochrome;
+      if (monochrome && !MonochromeOf(attr).visible) want = U' ';
       VTermScreenCell cell = vt.Cell(column, row);
       char32_t shown = vt.Glyph(column, row);
       if (shown != want) {
@@ -122,6 +153,11 @@ std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, con
                  ", wanted U+" + std::to_string(want));
       }
       bool ink = want != U' ';
+      if (monochrome) {
+        std::string m = MonochromeMismatch(cell, attr, ink);
+        if (!m.empty()) fail(column, row, "attribute " + std::to_string(attr) + ":" + m);
+        continue;
+      }
       const Wanted& fg = pcColours[attr & 15];
       const Wanted& bg = pcColours[(attr >> 4) & 7];
       // A blank has no ink: its foreground and blink cannot be seen.
@@ -141,6 +177,7 @@ std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, con
     }
   }
   terminal::CursorAppearance cursor = terminal::AppearanceOfCursor(image.cursor);
+  if (cursor.row > shownRows) cursor.visible = false;
   if (vt.cursorVisible() != cursor.visible) {
     fail(0, 0, cursor.visible ? "cursor hidden, should show" : "cursor shows, should be hidden");
   }

@@ -155,8 +155,9 @@ def key_decoder_seeds():
  PLACE_CURSOR, RANDOM_SCREEN, SHOW, INVALIDATE, SIZE_NOTICE, STANDARD_PALETTE,
  ROWS_ALIKE) = range(14)
 TRUE_COLOUR, PALETTE_256, ANSI_16 = 0, 1, 2
+MONOCHROME = 3 | 128  # the PC palette's mode with bit 7: no colours
 UTF8, SYNCHRONIZED = 4, 8
-SIZES = {(80, 25): 0, (81, 26): 2, (100, 30): 3, (120, 40): 4, (132, 50): 5}
+SIZES = {(80, 25): 0, (80, 24): 1, (81, 26): 2, (100, 30): 3, (120, 40): 4, (132, 50): 5}
 
 
 def terminal_byte(mode, utf8=True, synchronized=True, size=(80, 25)):
@@ -187,12 +188,14 @@ def presenter_seed(terminal, first, *operations):
 
 def presenter_seeds():
     seeds = {}
-    for mode, name in [(TRUE_COLOUR, "truecolour"), (PALETTE_256, "256"), (ANSI_16, "ansi16")]:
+    for mode, name in [(TRUE_COLOUR, "truecolour"), (PALETTE_256, "256"), (ANSI_16, "ansi16"),
+                       (MONOCHROME, "monochrome")]:
         for utf8 in (True, False):
             label = f"first-paint-{name}-{'utf8' if utf8 else 'ascii'}"
             seeds[label] = presenter_seed(terminal_byte(mode, utf8), 2 * len(seeds))
     seeds["first-paint-large-terminal"] = presenter_seed(
         terminal_byte(TRUE_COLOUR, size=(120, 40)), 7)
+    seeds["first-paint-24-rows"] = presenter_seed(terminal_byte(PALETTE_256, size=(80, 24)), 11)
     seeds["first-paint-random-palette"] = presenter_seed(
         terminal_byte(PALETTE_256, synchronized=False, size=(81, 26)), 9)
 

@@ -37,7 +37,7 @@ constexpr std::string_view kEndUpdate = "\x1b[?2026l";
 struct TerminalSize {
   int columns, rows;
 };
-constexpr TerminalSize kSizes[] = {{80, 25}, {80, 25}, {81, 26}, {100, 30}, {120, 40}, {132, 50}};
+constexpr TerminalSize kSizes[] = {{80, 25}, {80, 24}, {81, 26}, {100, 30}, {120, 40}, {132, 50}};
 
 // Whether a terminal shows `a` and `b` alike for certain: per cell the same
 // glyph byte (or a blank in both: 0, space and 255 show no ink), the same
@@ -210,6 +210,7 @@ class CheckedPresenter {
  public:
   CheckedPresenter(TerminalCaps caps, TerminalSize size)
       : caps_(caps), size_(size), presenter_(caps), vt_(size.columns, size.rows, caps.utf8) {
+    presenter_.SetTerminalRows(size.rows);
     vt_.Feed(ForeignScreen(size_));
   }
 
@@ -255,7 +256,8 @@ class CheckedPresenter {
       Check(bytes.find(kBeginUpdate) == std::string_view::npos,
             "synchronized updates sent to a terminal without them");
     }
-    if (std::optional<std::string> foreign = ForeignControl(bytes, caps_.utf8)) {
+    if (std::optional<std::string> foreign =
+            ForeignControl(bytes, caps_.utf8, caps_.colour == ColourMode::Monochrome)) {
       Fail("a frame holds a control sequence that is not the presenter's", *foreign);
     }
     Check(!LeavesScrollMarginsSet(bytes), "a frame leaves scroll margins set");
@@ -271,11 +273,15 @@ class CheckedPresenter {
 
 TerminalCaps CapsOf(std::uint8_t b) {
   static constexpr ColourMode kModes[] = {ColourMode::TrueColour, ColourMode::Palette256,
-                                          ColourMode::Ansi16, ColourMode::PcPalette};
+                                          ColourMode::Ansi16, ColourMode::PcPalette,
+                                          ColourMode::TrueColour, ColourMode::Palette256,
+                                          ColourMode::Ansi16, ColourMode::Monochrome};
   TerminalCaps caps;
-  caps.colour = kModes[b & 3];
+  // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours.
+  caps.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2];
   caps.utf8 = (b & 4) != 0;
   caps.synchronizedUpdate = (b & 8) != 0;
+  caps.cursorColour = (b & 16) != 0;  // shares the bit with the size
   return caps;
 }
 

@@ -1,5 +1,6 @@
 #include "terminal_output_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,8 +64,21 @@ std::optional<std::string> SgrProblem(const std::vector<long>& n) {
   return std::nullopt;
 }
 
+// Without colours: the terminal's own colours and the renditions of the
+// monochrome display (bold, underline, blink, reverse), each on and off.
+std::optional<std::string> MonochromeSgrProblem(const std::vector<long>& n) {
+  static constexpr long kAllowed[] = {0, 1, 4, 5, 7, 22, 24, 25, 27, 39, 49};
+  for (long v : n) {
+    long p = v < 0 ? 0 : v;
+    if (std::find(std::begin(kAllowed), std::end(kAllowed), p) == std::end(kAllowed)) {
+      return "SGR parameter " + std::to_string(p) + " on a terminal without colours";
+    }
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> CsiProblem(std::string_view parameters, std::string_view intermediates,
-                                      char final) {
+                                      char final, bool monochrome) {
   if (parameters.size() > kLongestParameters) return "CSI with overlong parameters";
   if (final == 'q') {
     std::optional<std::vector<long>> n = Numbers(parameters);
@@ -89,7 +103,7 @@ std::optional<std::string> CsiProblem(std::string_view parameters, std::string_v
   if (!n) return "CSI with private or malformed parameters";
   switch (final) {
     case 'm':
-      return SgrProblem(*n);
+      return monochrome ? MonochromeSgrProblem(*n) : SgrProblem(*n);
     case 'J':
     case 'K':
       if (n->size() != 1 || n->front() > 2) return "ED or EL beyond 0-2";
@@ -154,9 +168,21 @@ std::size_t PaletteEntryLength(std::string_view s) {
   return i + 2;
 }
 
+// The length of the OSC 12 that `s` starts with, as the presenter writes it
+// (lower-case hex digits, ended by ST); 0 for anything else.
+std::size_t CursorColourLength(std::string_view s) {
+  constexpr std::string_view kStart = "\x1b]12;#";
+  constexpr std::size_t kLength = kStart.size() + 6 + 2;
+  if (s.size() < kLength || s.substr(0, kStart.size()) != kStart) return 0;
+  for (char c : s.substr(kStart.size(), 6)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  }
+  return s.substr(kStart.size() + 6, 2) == "\x1b\\" ? kLength : 0;
+}
+
 }  // namespace
 
-std::optional<std::string> ForeignControl(std::string_view frame, bool utf8) {
+std::optional<std::string> ForeignControl(std::string_view frame, bool utf8, bool monochrome) {
   std::size_t i = 0;
   while (i < frame.size()) {
     auto b = static_cast<std::uint8_t>(frame[i]);
@@ -167,14 +193,16 @@ std::optional<std::string> ForeignControl(std::string_view frame, bool utf8) {
         i += 2;
         continue;
       }
+      if (kind == ']') {
+        // A palette entry or the cursor's colour, and nothing else.
+        std::size_t length = PaletteEntryLength(frame.substr(i));
+        if (length == 0) length = CursorColourLength(frame.substr(i));
+        if (length == 0) return At(i, "OSC that sets no palette entry and no cursor colour");
+        i += length;
+        continue;
+      }
       if (kind != '[') {
         switch (kind) {
-          case ']': {
-            std::size_t length = PaletteEntryLength(frame.substr(i));
-            if (length == 0) return At(i, "OSC that sets no palette entry");
-            i += length;
-            continue;
-          }
           case 'P':
             return At(i, "DCS");
           case '_':
@@ -199,7 +227,8 @@ std::optional<std::string> ForeignControl(std::string_view frame, bool utf8) {
       if (final < 0x40 || final > 0x7E) return At(j, "a control byte inside a CSI");
       std::optional<std::string> problem =
           CsiProblem(frame.substr(i + 2, parametersEnd - i - 2),
-                     frame.substr(parametersEnd, intermediatesEnd - parametersEnd), final);
+                     frame.substr(parametersEnd, intermediatesEnd - parametersEnd), final,
+                     monochrome);
       if (problem) return At(i, *problem);
       i = j + 1;
       continue;

@@ -16,9 +16,13 @@ namespace terminal_fuzz {
 // code points when `utf8`, plain ASCII otherwise) and complete sequences
 // of the presenter's own: SGR with explicit colours, CUP, CHA, CUF, CUB,
 // ED, EL, DECSTBM, IL, DL, SU, SD, DECSET and DECRST of the cursor,
-// autowrap and synchronized-update modes, DECSCUSR, and ESC 7 / ESC 8.
-// Otherwise what the first foreign byte or sequence is and where.
-std::optional<std::string> ForeignControl(std::string_view frame, bool utf8);
+// autowrap and synchronized-update modes, DECSCUSR, ESC 7 / ESC 8, and
+// OSC 12 with the cursor's colour as #rrggbb. With `monochrome` the SGR
+// may only give the terminal's own colours and the renditions bold,
+// underline, blink and reverse. Otherwise what the first foreign byte or
+// sequence is and where.
+std::optional<std::string> ForeignControl(std::string_view frame, bool utf8,
+                                          bool monochrome = false);
 
 // Whether the last DECSTBM in `frame` set scroll margins rather than reset
 // them: the terminal would go on scrolling only part of itself for

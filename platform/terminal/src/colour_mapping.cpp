@@ -98,6 +98,8 @@ TermColour MapColour(Rgb8 colour, ColourMode mode) {
       std::uint8_t index = NearestPalette256(colour);
       return {false, index, Palette256Rgb(index)};
     }
+    case ColourMode::Monochrome:
+      return {};  // the terminal's own colours
     case ColourMode::Ansi16:
     case ColourMode::PcPalette:
       break;
@@ -147,6 +149,9 @@ void AppendColourParams(std::string& out, const TermColour& colour, bool backgro
     case ColourMode::Palette256:
       out += background ? "48;5;" : "38;5;";
       AppendNumber(out, colour.index);
+      return;
+    case ColourMode::Monochrome:
+      out += background ? "49" : "39";
       return;
     case ColourMode::Ansi16:
     case ColourMode::PcPalette:

@@ -27,8 +27,24 @@ std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot) {
     if (whyNot != nullptr) *whyNot = std::move(reason);
     return nullptr;
   };
-  if (!isatty(STDIN_FILENO)) return fail("standard input is not a terminal");
-  if (!isatty(STDOUT_FILENO)) return fail("standard output is not a terminal");
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    return fail("needs an interactive terminal");
+  }
+  // Everything is drawn by placing the cursor: a terminal that cannot do
+  // that (or that nothing is known of) would show a jumble.
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    return fail("needs a terminal that can place the cursor, and TERM is not set");
+  }
+  std::optional<TerminfoFacts> terminfo = ReadTerminfo(term, GetEnvironment);
+  if (!terminfo) {
+    return fail(std::string("needs a terminal that can place the cursor, and TERM=") + term +
+                " has no terminfo entry");
+  }
+  if (!terminfo->cursorAddressing) {
+    return fail(std::string("needs a terminal that can place the cursor, which TERM=") + term +
+                " cannot");
+  }
   TerminalSetup setup;
   setup.inFd = STDIN_FILENO;
   setup.outFd = STDOUT_FILENO;
@@ -41,9 +57,6 @@ std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot) {
   std::setlocale(LC_CTYPE, "");
   bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   std::setlocale(LC_CTYPE, previous.c_str());
-  const char* term = std::getenv("TERM");
-  std::optional<TerminfoFacts> terminfo =
-      term != nullptr ? ReadTerminfo(term, GetEnvironment) : std::nullopt;
   setup.caps = DetectCaps(GetEnvironment, terminfo, utf8);
   setup.cursorShapes = KnowsCursorShapes(GetEnvironment);
   return std::make_unique<TerminalConsole>(setup);

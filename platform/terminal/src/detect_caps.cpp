@@ -15,12 +15,16 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
 }
 
 ColourMode DetectColour(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo) {
+  // https://no-color.org: set and not empty.
+  if (!Env(getenv, "NO_COLOR").empty()) return ColourMode::Monochrome;
   std::string_view colorterm = Env(getenv, "COLORTERM");
   if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::TrueColour;
   std::string_view term = Env(getenv, "TERM");
   if (terminfo) {
     if (terminfo->rgb || terminfo->tc) return ColourMode::TrueColour;
     if (terminfo->colours >= 256) return ColourMode::Palette256;
+    // Fewer than the eight ANSI colours (vt100 has none at all).
+    if (terminfo->colours < 8) return ColourMode::Monochrome;
     return ColourMode::Ansi16;
   }
   if (term.find("direct") != std::string_view::npos) return ColourMode::TrueColour;
@@ -59,8 +63,13 @@ TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& termi
   // terminal's default background.
   caps.backColourErase = terminfo && terminfo->bce;
   // The Linux console takes OSC for its own palette sequences and would
-  // print the rest of the question.
-  caps.paletteQuery = !StartsWith(Env(getenv, "TERM"), "linux");
+  // print the rest of the question; without colours there is no palette.
+  const bool linuxConsole = StartsWith(Env(getenv, "TERM"), "linux");
+  const bool monochrome = caps.colour == ColourMode::Monochrome;
+  caps.paletteQuery = !linuxConsole && !monochrome;
+  // The Linux console would show part of the sequence; without colours the
+  // theme's own cursor already stands out against the theme's own colours.
+  caps.cursorColour = !linuxConsole && !monochrome;
   return caps;
 }
 

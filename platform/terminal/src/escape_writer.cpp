@@ -32,6 +32,9 @@ void EscapeWriter::ResetPen(const Pen& pen) {
   out_ += ';';
   AppendColourParams(out_, pen.bg, true, caps_.colour);
   if (pen.blink) out_ += ";5";
+  if (pen.rendition & kBold) out_ += ";1";
+  if (pen.rendition & kUnderline) out_ += ";4";
+  if (pen.rendition & kReverse) out_ += ";7";
   out_ += 'm';
   state_.pen = pen;
 }
@@ -42,21 +45,44 @@ void EscapeWriter::PenFor(const TermCell& cell) {
   bool fg = ink && !(pen.fg == cell.fg);
   bool bg = !(pen.bg == cell.bg);
   bool blink = ink && pen.blink != cell.blink;
-  if (!fg && !bg && !blink) return;
+  // Bold shows only in ink; underline and reverse on blanks too.
+  std::uint8_t relevant = ink ? 0xFF : kBlankRenditions;
+  std::uint8_t renditions = (pen.rendition ^ cell.rendition) & relevant;
+  if (!fg && !bg && !blink && renditions == 0) return;
   Csi();
-  if (fg) AppendColourParams(out_, cell.fg, false, caps_.colour);
+  bool first = true;
+  auto separate = [&] {
+    if (!first) out_ += ';';
+    first = false;
+  };
+  if (fg) {
+    separate();
+    AppendColourParams(out_, cell.fg, false, caps_.colour);
+  }
   if (bg) {
-    if (fg) out_ += ';';
+    separate();
     AppendColourParams(out_, cell.bg, true, caps_.colour);
   }
   if (blink) {
-    if (fg || bg) out_ += ';';
+    separate();
     out_ += cell.blink ? "5" : "25";
+  }
+  static constexpr struct {
+    std::uint8_t bit;
+    const char* on;
+    const char* off;
+  } kRenditions[] = {{kBold, "1", "22"}, {kUnderline, "4", "24"}, {kReverse, "7", "27"}};
+  for (const auto& r : kRenditions) {
+    if ((renditions & r.bit) == 0) continue;
+    separate();
+    out_ += (cell.rendition & r.bit) != 0 ? r.on : r.off;
   }
   out_ += 'm';
   if (fg) pen.fg = cell.fg;
   if (bg) pen.bg = cell.bg;
   if (blink) pen.blink = cell.blink;
+  pen.rendition = static_cast<std::uint8_t>((pen.rendition & ~renditions) |
+                                            (cell.rendition & renditions));
 }
 
 EscapeWriter::Move EscapeWriter::PlanMove(int column, int row) const {
@@ -126,6 +152,17 @@ void EscapeWriter::SetCursorStyle(CursorStyle style) {
   // DECSCUSR 1 blinking block, 3 blinking underline: the PC's cursor blinks.
   out_ += style == CursorStyle::Block ? "\x1b[1 q" : "\x1b[3 q";
   state_.cursorStyle = style;
+}
+
+void EscapeWriter::SetCursorColour(screen::Rgb8 colour) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out_ += "\x1b]12;#";
+  for (std::uint8_t v : {colour.red, colour.green, colour.blue}) {
+    out_ += kHex[v >> 4];
+    out_ += kHex[v & 15];
+  }
+  out_ += "\x1b\\";
+  state_.cursorColour = colour;
 }
 
 void EscapeWriter::SetScrollMargins(int top, int bottom) {

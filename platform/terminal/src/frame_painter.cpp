@@ -21,7 +21,7 @@ constexpr int kLongestBridge = 6;
 constexpr int kPensToPermute = 3;
 
 Pen PenOf(const TermCell& cell) {
-  return {cell.fg, cell.bg, cell.blink};
+  return {cell.fg, cell.bg, cell.blink, cell.rendition};
 }
 
 // One way of drawing one row, tried on copies of the row and of the
@@ -94,13 +94,13 @@ class RowTrial {
     for (const Pen& pen : order) {
       for (int c = 1; c <= kColumns; ++c) {
         if (!pending_[c] || Wanted(c).glyph == ' ' || !(PenOf(Wanted(c)) == pen)) continue;
-        // Blanks of the same background next to the cell are drawn with it:
-        // a byte each now, a cursor move later.
+        // Blanks the pen draws next to the cell are drawn with it: a byte
+        // each now, a cursor move later.
         int first = c;
-        while (first > 1 && IsPendingBlank(first - 1, pen.bg)) --first;
+        while (first > 1 && IsPendingBlank(first - 1, pen)) --first;
         if (!BridgeWithPen(first, pen)) writer_.MoveTo(first, row_);
         while (first <= c) Paint(first++);
-        while (c < kColumns && IsPendingBlank(c + 1, pen.bg)) Paint(++c);
+        while (c < kColumns && IsPendingBlank(c + 1, pen)) Paint(++c);
       }
     }
     PaintInOrder();
@@ -122,18 +122,24 @@ class RowTrial {
     return column;
   }
 
-  bool IsPendingBlank(int column, const TermColour& bg) const {
-    return pending_[column] && Wanted(column).glyph == ' ' && Wanted(column).bg == bg;
+  bool IsPendingBlank(int column, const Pen& pen) const {
+    return pending_[column] && Wanted(column).glyph == ' ' && PenDraws(pen, Wanted(column));
   }
 
   // When the blanks from `column` on (all of one background) are cheaper
   // erased than drawn as spaces, erases them and returns the last column
   // erased; otherwise returns column - 1.
   int ErasedRunEnd(int column) {
-    if (!caps_.backColourErase || Wanted(column).glyph != ' ') return column - 1;
+    // An erase fills with the background colour alone: no reverse, no
+    // underline.
+    auto erasable = [&](int c, const TermColour& bg) {
+      const TermCell& want = Wanted(c);
+      return want.glyph == ' ' && want.bg == bg && (want.rendition & kBlankRenditions) == 0;
+    };
     const TermColour bg = Wanted(column).bg;
+    if (!caps_.backColourErase || !erasable(column, bg)) return column - 1;
     int end = column;
-    while (end < kColumns && Wanted(end + 1).glyph == ' ' && Wanted(end + 1).bg == bg) ++end;
+    while (end < kColumns && erasable(end + 1, bg)) ++end;
     // Erasing to the line's end also fills a wider terminal's margin: only
     // in the margin's own colour.
     bool toLineEnd = end == kColumns && bg == margin_;
@@ -157,7 +163,7 @@ class RowTrial {
     }
     const Pen& pen = state_.pen;
     for (int c = column; c <= end; ++c) {
-      cells_[c] = {' ', pen.fg, pen.bg, pen.blink};
+      cells_[c] = {' ', pen.fg, pen.bg, pen.blink, pen.rendition};
       known_[c] = true;
       pending_[c] = false;
     }
@@ -180,7 +186,7 @@ class RowTrial {
     if (bytes_.size() != before) ++penChanges_;
     writer_.Glyph(Wanted(column).glyph);
     const Pen& pen = state_.pen;
-    cells_[column] = {Wanted(column).glyph, pen.fg, pen.bg, pen.blink};
+    cells_[column] = {Wanted(column).glyph, pen.fg, pen.bg, pen.blink, pen.rendition};
     known_[column] = true;
     pending_[column] = false;
   }
@@ -214,9 +220,7 @@ class RowTrial {
     std::size_t bytes = 0;
     for (int c = at.column; c < to; ++c) {
       const TermCell& want = Wanted(c);
-      bool looksRight = want.bg == pen.bg &&
-                        (want.glyph == ' ' || (want.fg == pen.fg && want.blink == pen.blink));
-      if (!looksRight) return false;
+      if (!PenDraws(pen, want)) return false;
       bytes += GlyphBytes(want.glyph);
     }
     if (bytes >= writer_.MoveCost(to, row_)) return false;
@@ -289,7 +293,7 @@ void PaintRow(TerminalView& view, const TermGrid& next, EscapeWriter& writer, in
 }  // namespace
 
 void PaintChanges(TerminalView& view, const TermGrid& next, EscapeWriter& writer) {
-  for (int row = 1; row <= screen::kRows; ++row) PaintRow(view, next, writer, row);
+  for (int row = 1; row <= view.rows; ++row) PaintRow(view, next, writer, row);
 }
 
 void PlaceTerminalCursor(const CursorAppearance& cursor, EscapeWriter& writer) {
@@ -299,6 +303,9 @@ void PlaceTerminalCursor(const CursorAppearance& cursor, EscapeWriter& writer) {
     return;
   }
   if (state.cursorStyle != cursor.style) writer.SetCursorStyle(cursor.style);
+  if (writer.caps().cursorColour && state.cursorColour != cursor.colour) {
+    writer.SetCursorColour(cursor.colour);
+  }
   writer.MoveTo(cursor.column, cursor.row);
   if (state.cursorVisible != true) writer.ShowCursor(true);
 }

@@ -24,7 +24,7 @@ void EraseAll(TerminalView& view, const TermColour& bg, EscapeWriter& writer) {
   TermCell blank{' ', writer.state().pen.fg, bg, false};
   writer.PenFor(blank);
   writer.EraseScreen();
-  blank = {' ', writer.state().pen.fg, bg, writer.state().pen.blink};
+  blank = {' ', writer.state().pen.fg, bg, writer.state().pen.blink, writer.state().pen.rendition};
   view.cells.fill(blank);
   view.known.fill(true);
   view.marginBackground = bg;
@@ -77,7 +77,7 @@ std::string Presenter::Frame(const screen::Snapshot& next) {
   // The colours first, so that no cell shows in an old one.
   std::string body;
   if (caps_.colour == ColourMode::PcPalette) body = PaletteChanges(next.dac, grid_);
-  body += valid_ ? Update(grid_, AppearanceOfCursor(next.cursor)) : FirstPaint(next, grid_);
+  body += valid_ ? Update(grid_, ShownCursor(next)) : FirstPaint(next, grid_);
   return Bracketed(std::move(body));
 }
 
@@ -108,6 +108,7 @@ void Presenter::UsePaletteColours() {
 
 std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& grid) {
   ForgetView(view_);
+  view_.rows = rows_;
   std::string bytes;
   EscapeWriter writer(bytes, view_.state, caps_);
   // Cleared in the mode's blank (light grey on black, 07h, through the
@@ -125,7 +126,7 @@ std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& 
     view_.marginBackground = blank.bg;
   }
   PaintChanges(view_, grid, writer);
-  PlaceTerminalCursor(AppearanceOfCursor(next.cursor), writer);
+  PlaceTerminalCursor(ShownCursor(next), writer);
   valid_ = true;
   return bytes;
 }
@@ -175,6 +176,26 @@ void Presenter::Invalidate() {
   // The terminal may have been reset meanwhile (a stop gives its palette
   // back): every colour is set again.
   palette_.fill(std::nullopt);
+}
+
+void Presenter::UseUtf8Glyphs() {
+  caps_.utf8 = true;
+  Invalidate();
+}
+
+void Presenter::SetTerminalRows(int rows) {
+  rows_ = std::clamp(rows, 1, screen::kRows);
+  Invalidate();
+}
+
+CursorAppearance Presenter::ShownCursor(const screen::Snapshot& next) const {
+  CursorAppearance shown = AppearanceOfCursor(next.cursor);
+  if (shown.row > rows_) shown.visible = false;
+  if (shown.visible && shown.column >= 1 && shown.column <= screen::kColumns && shown.row >= 1) {
+    std::uint8_t attr = next.video[screen::CellOffset(shown.column, shown.row) + 1];
+    shown.colour = screen::TextColourRgb(next.dac, attr & 0x0F);
+  }
+  return shown;
 }
 
 }  // namespace terminal

@@ -8,7 +8,6 @@ namespace terminal {
 namespace {
 
 constexpr int kColumns = screen::kColumns;
-constexpr int kRows = screen::kRows;
 
 // Whether the terminal row `shownRow` already shows what `nextRow` wants.
 bool RowShows(const TerminalView& view, int shownRow, const TermGrid& next, int nextRow) {
@@ -51,14 +50,15 @@ void MoveRow(TerminalView& view, int from, int to) {
 
 std::vector<RowScroll> FindRowScrolls(const TerminalView& view, const TermGrid& next) {
   std::vector<RowScroll> scrolls;
+  const int rows = view.rows;
   auto inPlace = [&](int r) { return RowShows(view, r, next, r); };
   // Up: next row r is the terminal's row r + 1.
   auto up = LongestRun(
-      1, kRows - 1, [&](int r) { return RowShows(view, r + 1, next, r); }, inPlace);
+      1, rows - 1, [&](int r) { return RowShows(view, r + 1, next, r); }, inPlace);
   if (up) scrolls.push_back({up->first, up->second + 1, true});
   // Down: next row r is the terminal's row r - 1.
   auto down = LongestRun(
-      2, kRows, [&](int r) { return RowShows(view, r - 1, next, r); }, inPlace);
+      2, rows, [&](int r) { return RowShows(view, r - 1, next, r); }, inPlace);
   if (down) scrolls.push_back({down->first - 1, down->second, false});
   return scrolls;
 }

@@ -12,11 +12,15 @@
 
 #include "terminal/terminal_control.h"
 #include "terminal/tty_mode.h"
+#include "terminal/utf8_probe.h"
 
 namespace terminal {
 namespace {
 
 using screen::Nanos;
+
+// Row 25 holds nothing but the bottom edge of a panel, so 24 rows will do.
+constexpr int kFullSizeRows = screen::kRows - 1;
 
 std::int64_t MonotonicNanos() {
   timespec ts{};
@@ -51,6 +55,12 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
              GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
       clockOrigin_(MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
+  if (setup.caps.colour == ColourMode::Monochrome) {
+    // A PC with a monochrome display adapter: the program's colour test
+    // picks B000h, and the colour status port does not answer there.
+    machine().equipment = screen::kEquipmentMono;
+    machine().statusPortLive = false;
+  }
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
   if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
@@ -74,15 +84,62 @@ void TerminalConsole::TakeTerminal() {
   pending_.clear();
   cut_ = false;
   Write(TakeOverSequence());
+  if (!utf8Probed_) {
+    utf8Probed_ = true;
+    if (!setup_.caps.utf8) ProbeUtf8();
+  }
   CheckSize();
+}
+
+void TerminalConsole::ProbeUtf8() {
+  Write(Utf8ProbeSequence());
+  decoder_.ExpectCursorReport(true);
+  awaitingProbe_ = true;
+  const Nanos deadline = ClockNow() + kUtf8ProbeWait;
+  // Keys typed meanwhile are kept; the wait ends with the answer, or with a
+  // read's worth of keys in front of it (the answer is then taken late).
+  for (Nanos now = ClockNow();
+       awaitingProbe_ && now < deadline && decoded_.empty() && !guard_.TerminalGone();
+       now = ClockNow()) {
+    Nanos left = deadline - now;
+    timespec timeout{static_cast<time_t>(left / 1'000'000'000),
+                     static_cast<long>(left % 1'000'000'000)};
+    pollfd fd{setup_.inFd, POLLIN, 0};
+    if (ppoll(&fd, 1, &timeout, nullptr) > 0) ReadTerminal();
+  }
+  Write(Utf8ProbeErase());
+}
+
+void TerminalConsole::TakeAnswers() {
+  bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
+  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) {
+    probe_.Take(answer);
+    if (!awaitingProbe_) continue;
+    std::optional<bool> utf8 = Utf8FromAnswer(answer);
+    if (!utf8) continue;
+    awaitingProbe_ = false;
+    decoder_.ExpectCursorReport(false);
+    // Too late for the first frame, the stand-ins stay: the screen keeps one
+    // look.
+    if (*utf8 && !firstFrameShown_) presenter_.UseUtf8Glyphs();
+  }
+  if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
+  // Before the first colour is set: from here on every end resets them.
+  guard_.SetPaletteRedefined();
+  presenter_.UsePaletteColours();
+  // Reported at the core's next PollEvents, which the next Await does not
+  // keep waiting for.
+  paletteSwitched_ = true;
 }
 
 void TerminalConsole::CheckSize() {
   winsize size{};
   bool known = ioctl(setup_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
-  tooSmall_ = known && (size.ws_col < screen::kColumns || size.ws_row < screen::kRows);
+  bool wasTooSmall = tooSmall_;
+  tooSmall_ = known && (size.ws_col < screen::kColumns || size.ws_row < kFullSizeRows);
+  if (tooSmall_ && !wasTooSmall) pendingBeforeNotice_ = decoder_.Deadline().has_value();
   DropPending();
-  presenter_.Invalidate();
+  presenter_.SetTerminalRows(known ? size.ws_row : screen::kRows);
   if (tooSmall_) Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
 }
 
@@ -93,6 +150,9 @@ void TerminalConsole::PollEvents() {
     TakeTerminal();
     NoteRedrawNeeded();
   } else if (noted.resized) {
+    // What was typed before the terminal shrank was typed at a screen in
+    // view: it is read before the notice goes up.
+    if (!tooSmall_ && decoded_.empty()) ReadTerminal();
     CheckSize();
     NoteRedrawNeeded();
   }
@@ -112,6 +172,7 @@ bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
     return false;
   }
   refused_.reset();
+  firstFrameShown_ = true;
   Write(presenter_.Frame(snapshot));
   return true;
 }
@@ -156,40 +217,46 @@ void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
   // The tty is read only when every key decoded before has found room, so
   // what the buffer cannot take stays in the kernel, under flow control.
   MoveDecoded(keys);
-  while (decoded_.empty() && keys.room() > 0 && !guard_.TerminalGone()) {
-    pollfd fd{setup_.inFd, POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) break;
-    if ((fd.revents & POLLIN) == 0) {
-      if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) MarkGone();
-      break;
-    }
-    std::array<char, 4096>& buffer = readBuffer_;
-    ssize_t n = read(setup_.inFd, buffer.data(), buffer.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) break;
-    if (n <= 0) {
-      MarkGone();  // hang-up: end of file or EIO
-      break;
-    }
-    decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), ClockNow(),
-                  decoded_);
-    TakeAnswers();
+  while (decoded_.empty() && keys.room() > 0) {
+    bool more = ReadTerminal();
     MoveDecoded(keys);
-    if (n < static_cast<ssize_t>(buffer.size())) break;
+    if (!more) break;
   }
+  std::size_t before = decoded_.size();
   decoder_.Expire(ClockNow(), decoded_);
+  // A lone Esc read before the terminal shrank still counts.
+  if (!pendingBeforeNotice_) DropWhileTooSmall(before);
+  if (!decoder_.Deadline()) pendingBeforeNotice_ = false;
   MoveDecoded(keys);
 }
 
-void TerminalConsole::TakeAnswers() {
-  bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
-  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) probe_.Take(answer);
-  if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
-  // Before the first colour is set: from here on every end resets them.
-  guard_.SetPaletteRedefined();
-  presenter_.UsePaletteColours();
-  // Reported at the core's next PollEvents, which the next Await does not
-  // keep waiting for.
-  paletteSwitched_ = true;
+bool TerminalConsole::ReadTerminal() {
+  if (guard_.TerminalGone()) return false;
+  pollfd fd{setup_.inFd, POLLIN, 0};
+  if (poll(&fd, 1, 0) <= 0) return false;
+  if ((fd.revents & POLLIN) == 0) {
+    if (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) MarkGone();
+    return false;
+  }
+  std::array<char, 4096>& buffer = readBuffer_;
+  ssize_t n = read(setup_.inFd, buffer.data(), buffer.size());
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
+  if (n <= 0) {
+    MarkGone();  // hang-up: end of file or EIO
+    return false;
+  }
+  std::size_t before = decoded_.size();
+  decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), ClockNow(),
+                decoded_);
+  TakeAnswers();
+  DropWhileTooSmall(before);
+  if (tooSmall_) pendingBeforeNotice_ = false;
+  return n == static_cast<ssize_t>(buffer.size());
+}
+
+void TerminalConsole::DropWhileTooSmall(std::size_t before) {
+  // Typed at a screen nobody can see: dropped, not acted on later.
+  if (tooSmall_) decoded_.resize(before);
 }
 
 void TerminalConsole::MarkGone() {

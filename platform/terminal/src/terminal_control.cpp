@@ -18,6 +18,7 @@ std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes) {
        "8";
   s += "\x1b[0m";
   if (cursorShapes) s += "\x1b[0 q";
+  if (caps.cursorColour) s += "\x1b]112\x1b\\";
   s += "\x1b[?7h\x1b[?2004l\x1b[?25h";
   return s;
 }

@@ -13,6 +13,7 @@ constexpr int kMagic16 = 0432;     // numbers as 16-bit values
 constexpr int kMagic32 = 01036;    // numbers as 32-bit values
 constexpr int kColoursIndex = 13;  // "colors" among the standard numbers
 constexpr int kBceIndex = 28;      // "bce" among the standard booleans
+constexpr int kCursorAddressIndex = 10;  // "cup" among the standard strings
 
 class Reader {
  public:
@@ -134,7 +135,11 @@ std::optional<TerminfoFacts> ParseTerminfo(std::string_view compiled) {
     int v = wide ? r.Int32() : r.Short();
     if (i == kColoursIndex && v >= 0) facts.colours = v;
   }
-  r.Bytes(static_cast<std::size_t>(strCount) * 2);
+  for (int i = 0; i < strCount; ++i) {
+    // Absent (-1) and cancelled (-2) strings have no offset.
+    int offset = r.Short();
+    if (i == kCursorAddressIndex && offset >= 0) facts.cursorAddressing = true;
+  }
   r.Bytes(static_cast<std::size_t>(tableSize));
   if (!r.Ok()) return std::nullopt;
   r.AlignEven();

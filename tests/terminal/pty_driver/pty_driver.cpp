@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
   screen::ConsoleBinding binding(*console);
   console->DisableBreakKey();
   console->SetEndHook(OnEnd);
+  Report("EQUIPMENT " + std::to_string(console->EquipmentByte()));
   console->SetTextMode(3);
   Show(*console, 1, "running");
   console->PlaceCursor(10, 1);

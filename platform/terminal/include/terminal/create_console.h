@@ -10,8 +10,9 @@
 
 namespace terminal {
 
-// Nothing (and `*whyNot` says why) when the program has no terminal to run
-// in; then nothing about the process or the terminal has been changed.
+// Nothing (and `*whyNot` says why, in words that follow the program's name)
+// when the program has no terminal to run in, or one that cannot place the
+// cursor; then nothing about the process or the terminal has been changed.
 // Otherwise the terminal is taken over until the console ends the run.
 std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot);
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "screen/dac_colour.h"
 #include "screen/machine.h"
 
 namespace terminal {
@@ -16,6 +17,9 @@ struct CursorAppearance {
   CursorStyle style = CursorStyle::Underline;
   int column = 1;  // 1-based, where PlaceCursor put it
   int row = 1;
+  // The foreground of the character under it, as the VGA draws the cursor
+  // (filled in by the presenter, which knows the screen).
+  screen::Rgb8 colour{};
   friend constexpr bool operator==(const CursorAppearance&, const CursorAppearance&) = default;
 };
 

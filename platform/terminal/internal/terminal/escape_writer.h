@@ -35,6 +35,8 @@ class EscapeWriter {
 
   void ShowCursor(bool visible);
   void SetCursorStyle(CursorStyle style);
+  // OSC 12 with the colour as #rrggbb.
+  void SetCursorColour(screen::Rgb8 colour);
 
   // Scroll margins (DECSTBM) and their reset; both home the cursor.
   void SetScrollMargins(int top, int bottom);

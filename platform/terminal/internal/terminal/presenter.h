@@ -27,13 +27,23 @@ class Presenter {
   // Frame clears and draws everything.
   void Invalidate();
 
-  // A short notice, centred in a terminal smaller than 80x25. It clears the
-  // terminal, so the next Frame draws everything.
+  // How many rows the terminal has: all 25 of the screen show in 25 or
+  // more, rows 1-24 in 24 (the cursor hidden while it stands on row 25).
+  // The next Frame draws everything.
+  void SetTerminalRows(int rows);
+
+  // A short notice, centred in a terminal smaller than 80x24: keys typed
+  // while it stands are not taken. It clears the terminal, so the next Frame
+  // draws everything.
   std::string SizeNotice(int columns, int rows);
 
   // From now on draws in ColourMode::PcPalette (once the terminal is known
   // to let its colours be redefined); the next Frame draws everything.
   void UsePaletteColours();
+
+  // From now on draws the real glyphs in UTF-8 (the terminal turned out to
+  // decode it, whatever the locale said); the next Frame draws everything.
+  void UseUtf8Glyphs();
 
   const TerminalCaps& caps() const { return caps_; }
 
@@ -44,6 +54,9 @@ class Presenter {
   // OSC 4 for each of the 16 indexed colours that `grid` uses and that
   // does not show its PC colour's DAC entry yet.
   std::string PaletteChanges(const std::array<screen::Rgb, 256>& dac, const TermGrid& grid);
+  // The cursor as the terminal shows it: hidden below its last row, in the
+  // colour of the character under it.
+  CursorAppearance ShownCursor(const screen::Snapshot& next) const;
 
   // A frame's bytes and the view of the terminal once it has taken them.
   struct Attempt {
@@ -60,6 +73,7 @@ class Presenter {
   // a view are 24 and 26 KB; the program runs on a stack of 64 KB).
   TermGrid grid_{};
   std::array<Attempt, 2> attempts_{};
+  int rows_ = screen::kRows;
   bool valid_ = false;
   // What the terminal's 16 indexed colours are set to, by slot; nothing
   // where not known. Only in PcPalette mode.

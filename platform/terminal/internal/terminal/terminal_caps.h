@@ -13,6 +13,10 @@ enum class ColourMode {
   // colour of one of the PC's 16: exact in any colour depth, and a palette
   // change is a change of those definitions, not of the cells.
   PcPalette,
+  // No colours at all (NO_COLOR, or a terminal without them): the screen
+  // shows as on a monochrome display adapter, in the terminal's own two
+  // colours with bold, underline and reverse.
+  Monochrome,
 };
 
 struct TerminalCaps {
@@ -25,6 +29,9 @@ struct TerminalCaps {
   // The terminal may be asked whether it lets its 16 indexed colours be
   // redefined (not on the Linux console, which would print the question).
   bool paletteQuery = true;
+  // The cursor drawn in the colour OSC 12 gives it, as the PC draws it in
+  // the colour of the character under it; OSC 112 takes the theme's back.
+  bool cursorColour = true;
 };
 
 }  // namespace terminal

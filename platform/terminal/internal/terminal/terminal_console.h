@@ -57,14 +57,23 @@ class TerminalConsole : public screen::Console {
   // Raw mode, cursor hidden, everything to be drawn anew (at the start and
   // after a stop).
   void TakeTerminal();
-  // After a resize: everything to be drawn anew, or the notice in a
-  // terminal too small.
+  // After a resize: everything to be drawn anew (rows 1-24 in a terminal of
+  // 24 rows), or the notice in a terminal too small.
   void CheckSize();
+  // Finds out whether the terminal decodes UTF-8 although the locale does
+  // not say so (terminal/utf8_probe.h); waits at most kUtf8ProbeWait.
+  void ProbeUtf8();
+  // Hands the terminal's answers to the palette probe and the UTF-8 probe;
+  // on a yes to the palette the presenter switches to the PC palette and
+  // everything is drawn anew.
+  void TakeAnswers();
   // Moves decoded keys into `keys` while there is room.
   void MoveDecoded(screen::KeyQueue& keys);
-  // Hands the terminal's answers to the palette probe; on a yes the
-  // presenter switches to the PC palette and everything is drawn anew.
-  void TakeAnswers();
+  // Reads the tty once (without blocking) and decodes what came; false when
+  // there is nothing more to read now.
+  bool ReadTerminal();
+  // Keys decoded from `before` on are dropped while the terminal is too small.
+  void DropWhileTooSmall(std::size_t before);
   void MarkGone();
   // Queues the bytes behind what the terminal has not taken yet and writes
   // what it takes now.
@@ -94,6 +103,11 @@ class TerminalConsole : public screen::Console {
   SignalGuard guard_;
   std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;
+  bool utf8Probed_ = false;
+  bool awaitingProbe_ = false;  // its answer may still come, late
+  bool firstFrameShown_ = false;
+  // The decoder holds bytes (a lone Esc) read before the notice went up.
+  bool pendingBeforeNotice_ = false;
   // Decoded keys not yet in the type-ahead buffer, from `decodedAt_` on: at
   // most one read's worth, since the tty is read only once they are gone.
   std::string decoded_;

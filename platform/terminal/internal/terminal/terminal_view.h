@@ -13,13 +13,19 @@
 
 namespace terminal {
 
-// The colours and blink that the next glyph is drawn with.
+// The colours, blink and renditions that the next glyph is drawn with.
 struct Pen {
   TermColour fg{};
   TermColour bg{};
   bool blink = false;
+  std::uint8_t rendition = 0;  // Rendition bits
   friend constexpr bool operator==(const Pen&, const Pen&) = default;
 };
+
+// Whether a glyph drawn with `pen` looks like `cell`.
+constexpr bool PenDraws(const Pen& pen, const TermCell& cell) {
+  return LooksSame({cell.glyph, pen.fg, pen.bg, pen.blink, pen.rendition}, cell);
+}
 
 struct CursorTrack {
   int column = 1;  // 1-based
@@ -35,6 +41,7 @@ struct TerminalState {
   CursorTrack cursor{};
   std::optional<bool> cursorVisible;
   std::optional<CursorStyle> cursorStyle;
+  std::optional<screen::Rgb8> cursorColour;  // what OSC 12 last set
 };
 
 struct TerminalView {
@@ -44,6 +51,9 @@ struct TerminalView {
   // What the clear left beside and below the 80x25 cells in a larger
   // terminal; lines the terminal inserts must keep it there.
   TermColour marginBackground{};
+  // The screen's rows the terminal has room for, from the top: 24 in a
+  // terminal of 24 rows, whose last row is the bottom edge of a panel.
+  int rows = screen::kRows;
 };
 
 // Forgets everything in place; assigning a fresh TerminalView would build

@@ -16,6 +16,7 @@ struct TerminfoFacts {
   bool tc = false;    // extended "Tc" (tmux's name for the same)
   bool sync = false;  // extended string "Sync": synchronized update
   bool bce = false;   // "bce": erasing fills with the current background
+  bool cursorAddressing = false;  // "cup": the cursor can be moved anywhere
 };
 
 // Reads a compiled entry; nothing for anything malformed.
