@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app_session.h"
 #include "codepage/cp437_glyphs.h"
@@ -60,6 +63,13 @@ TEST(Utf8ProbeWait, KeysTypedMeanwhileAreActedOn) {
   options.terminalAnswers = false;  // the whole wait
   AppSession app(options);
   ASSERT_TRUE(app.Started());
+  // Typed once the terminal is raw: before that the line discipline would
+  // turn the Enter into a line feed, which is no Enter.
+  const auto rawBy = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while ((app.modeNow().c_lflag & ICANON) != 0 && std::chrono::steady_clock::now() < rawBy) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(app.modeNow().c_lflag & ICANON, 0u) << "the program never took the terminal";
   app.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
   ASSERT_TRUE(app.AwaitText(5, 3, "handle:"));
   app.Type(kEscKey);
