@@ -5,6 +5,9 @@ BENCH_DIR      ?= build-bench
 FUZZ_DIR       ?= build-fuzz
 RELEASE_DIR    ?= build-release
 FORMS          ?= forms
+WEB_DIR        ?= build-web
+HOST_TOOLS_DIR ?= build-host-tools
+WEB_PORT       ?= 8000
 FUZZ_SECONDS   ?= 120
 PREFIX         ?= /usr/local
 CMAKE_ARGS     ?=
@@ -19,7 +22,7 @@ TEST_DIR := $(BUILD_DIR)
 TEST_CMAKE_ARGS :=
 endif
 
-.PHONY: all build run test deps bench fuzz release install deb clean format screenshots
+.PHONY: all build run test deps bench fuzz release install deb clean format screenshots web serve-web
 
 all: build
 
@@ -50,8 +53,28 @@ screenshots: deps
 	mkdir -p docs/screenshots
 	./$(BUILD_DIR)/tests/vga/vorlaine_screenshots docs/screenshots
 
-test: deps
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_ARGS) $(CMAKE_ARGS)
+# The web page, built into $(WEB_DIR)/site with Debian's Emscripten. The
+# build-time tools run on this machine, so a host build makes them first.
+# Debian's emcc finds its JavaScript modules under a newer Node through
+# NODE_PATH.
+export NODE_PATH := $(if $(NODE_PATH),$(NODE_PATH):,)/usr/share/nodejs
+web:
+	@tools/install-deps web
+	cmake -S . -B $(HOST_TOOLS_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(HOST_TOOLS_DIR) -j $(JOBS) --target vorlaine_host_tools
+	emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DVORLAINE_TESTS=OFF -DVORLAINE_HOST_TOOLS_DIR=$(abspath $(HOST_TOOLS_DIR))/host-tools $(CMAKE_ARGS)
+	cmake --build $(WEB_DIR) -j $(JOBS)
+
+# Serves the site on this machine only, for trying it out.
+serve-web: web
+	@echo "open http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_DIR)/site && python3 -m http.server --bind 127.0.0.1 $(WEB_PORT)
+
+# The browser test needs the web page, so it is built first.
+test: deps web
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_CMAKE_ARGS) \
+	  -DVORLAINE_WEB_SITE_DIR=$(abspath $(WEB_DIR))/site $(CMAKE_ARGS)
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
@@ -90,4 +113,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(RELEASE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(BENCH_DIR) $(FUZZ_DIR) $(RELEASE_DIR) $(WEB_DIR) $(HOST_TOOLS_DIR)

@@ -1,0 +1,36 @@
+// The program in a web page: the web console, the program entry, and what
+// the page keeps while the user types (the marked forms, as they would be
+// written now).
+
+#include <memory>
+#include <vector>
+
+#include "app/form_file_images.h"
+#include "app/form_files.h"
+#include "app/program.h"
+#include "screen/console.h"
+#include "screen/heap_overflow.h"
+#include "web/create_console.h"
+
+namespace {
+
+std::vector<web::KeptFile> MarkedForms() {
+  std::vector<web::KeptFile> files;
+  for (app::FormFileImage& image : app::MarkedFormFileImages()) {
+    files.push_back({std::move(image.name), std::move(image.bytes)});
+  }
+  return files;
+}
+
+}  // namespace
+
+int main() {
+  // Lives for the rest of the run: the run ends inside the console.
+  std::unique_ptr<screen::Console> console = web::CreateConsole(&MarkedForms);
+  screen::ConsoleBinding binding(*console);
+  screen::InstallHeapOverflowHandler();
+  // A run that the heap ends still writes the marked forms, which the page
+  // then offers.
+  console->SetEndHook(&app::SaveMarkedFormsUnattended);
+  app::RunProgram();
+}

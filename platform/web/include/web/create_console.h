@@ -1,0 +1,30 @@
+#pragma once
+
+// The console of the web page: the emulated screen drawn on the page's
+// canvas as a VGA monitor shows it, the page's keyboard and pastes as the
+// PC's keys, the program's files offered as downloads.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "screen/console.h"
+
+namespace web {
+
+struct KeptFile {
+  std::string name;
+  std::string bytes;
+};
+
+// What the page keeps in the browser's storage, taken again whenever the
+// program waits for a key after keys came: the files that must survive a
+// closed or reloaded tab. The page offers them on the next visit.
+using SessionKeeper = std::vector<KeptFile> (*)();
+
+// Only one may exist at a time (the page has one canvas and one keyboard).
+// The program's working directory becomes a folder of its own in the
+// in-memory file system; whatever the program writes there is offered.
+std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper);
+
+}  // namespace web

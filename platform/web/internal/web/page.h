@@ -1,0 +1,24 @@
+#pragma once
+
+// The page's side of the web console (page_library.js): the few things the
+// console asks of the browser.
+
+#include <cstdint>
+
+extern "C" {
+
+// Puts one 720x400 RGBA picture on the canvas.
+void web_page_show(const std::uint8_t* rgba);
+// Yields to the browser for `milliseconds` (below 0: no deadline), or until
+// a key or a paste comes when `wakeOnInput` is set. The program resumes in
+// the same call (Asyncify).
+void web_page_await(double milliseconds, int wakeOnInput);
+// Offers a file the program wrote as a download; the page copies the bytes.
+void web_page_offer_file(const char* name, const char* bytes, int length);
+// Replaces the kept session with the files given between begin and end.
+void web_page_keep_begin();
+void web_page_keep_file(const char* name, const char* bytes, int length);
+void web_page_keep_end();
+// The run is over: its exit code and the report it leaves (may be empty).
+void web_page_ended(int code, const char* report, int length);
+}

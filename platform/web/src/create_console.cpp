@@ -1,0 +1,22 @@
+#include "web/create_console.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "web/web_console.h"
+
+namespace web {
+namespace {
+
+// In the page's in-memory file system; nothing else is written there.
+constexpr const char* kFormFolder = "/forms";
+
+}  // namespace
+
+std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper) {
+  mkdir(kFormFolder, 0777);
+  chdir(kFormFolder);
+  return std::make_unique<WebConsole>(keeper, kFormFolder);
+}
+
+}  // namespace web

@@ -1,0 +1,27 @@
+// The web console's calls into the page (web/page.h), each handed to the
+// page object that page_shell.js gives the module as Module.page.
+mergeInto(LibraryManager.library, {
+  web_page_show: function (rgba) {
+    Module.page.show(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4));
+  },
+  web_page_await: function (milliseconds, wakeOnInput) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.await(milliseconds, wakeOnInput !== 0, wakeUp);
+    });
+  },
+  web_page_offer_file: function (name, bytes, length) {
+    Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+  },
+  web_page_keep_begin: function () {
+    Module.page.keepBegin();
+  },
+  web_page_keep_file: function (name, bytes, length) {
+    Module.page.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+  },
+  web_page_keep_end: function () {
+    Module.page.keepEnd();
+  },
+  web_page_ended: function (code, report, length) {
+    Module.page.ended(code, UTF8ToString(report, length));
+  },
+});

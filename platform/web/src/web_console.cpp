@@ -1,0 +1,124 @@
+#include "web/web_console.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "vga/cursor_lines.h"
+#include "web/page.h"
+
+namespace web {
+namespace {
+
+using screen::FrameClock;
+using screen::Nanos;
+
+constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
+constexpr std::int64_t kCursorBlinkFrames = 8;
+constexpr std::int64_t kTextBlinkFrames = 16;
+
+bool HasBlinkingText(const screen::Snapshot& s) {
+  for (int i = 1; i < screen::kVideoBytes; i += 2) {
+    if (s.video[i] & 0x80) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WebConsole* WebConsole::current_ = nullptr;
+
+WebConsole::WebConsole(SessionKeeper keeper, std::string folder)
+    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(emscripten_get_now()) {
+  current_ = this;
+}
+
+WebConsole::~WebConsole() {
+  if (current_ == this) current_ = nullptr;
+}
+
+Nanos WebConsole::ClockNow() const {
+  return static_cast<Nanos>((emscripten_get_now() - clockOrigin_) * 1e6);
+}
+
+void WebConsole::Await(Nanos deadline, bool wakeOnInput) {
+  if (deadline == kNoDeadline) {
+    // The program waits for a key, having taken in every key so far: what
+    // it holds now is what the page keeps, and whatever it wrote is offered.
+    KeepSession();
+    OfferWrittenFiles();
+  }
+  const Nanos wake = std::min(deadline, NextBlinkChange(ClockNow()));
+  double ms = -1;
+  if (wake != kNoDeadline) {
+    // Whole milliseconds, rounded up: a browser timer cuts off fractions,
+    // and one that fires before the deadline is a wake-up for nothing.
+    ms = std::max(0.0, std::ceil(static_cast<double>(wake - ClockNow()) / 1e6));
+  }
+  web_page_await(ms, wakeOnInput ? 1 : 0);
+  // A monitor shows the cursor and blinking text in the phase of the frame.
+  vga::BlinkPhase phase = vga::BlinkPhaseOfFrame(FrameClock::FrameIndex(ClockNow()));
+  if (drawnValid_ && phase != drawnPhase_ && NextBlinkChange(ClockNow()) != kNoDeadline) {
+    Draw(drawn_, phase);
+  }
+}
+
+void WebConsole::ReadInput(screen::KeyQueue& keys) {
+  std::size_t n = std::min(pending_.size(), keys.room());
+  if (n == 0) return;
+  for (std::size_t i = 0; i < n; ++i) keys.push_back(static_cast<std::uint8_t>(pending_[i]));
+  pending_.erase(0, n);
+  keysSinceKept_ = true;
+}
+
+bool WebConsole::Show(const screen::Snapshot& snapshot) {
+  Draw(snapshot, vga::BlinkPhaseOfFrame(snapshot.frame));
+  return true;
+}
+
+void WebConsole::Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase) {
+  vga::RenderSnapshot(snapshot, phase, image_);
+  web_page_show(image_.rgba.data());
+  drawn_ = snapshot;
+  drawnPhase_ = phase;
+  drawnValid_ = true;
+}
+
+Nanos WebConsole::NextBlinkChange(Nanos now) const {
+  if (!drawnValid_) return kNoDeadline;
+  std::int64_t period = 0;
+  if (HasBlinkingText(drawn_)) period = kTextBlinkFrames;
+  if (vga::CursorLinesOfShape(drawn_.cursor.shape)) period = kCursorBlinkFrames;
+  if (period == 0) return kNoDeadline;
+  std::int64_t frame = FrameClock::FrameIndex(now);
+  return (frame / period + 1) * period * FrameClock::kPeriod;
+}
+
+void WebConsole::OfferWrittenFiles() {
+  for (const WrittenFile& file : written_.TakeChanged()) {
+    web_page_offer_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
+  }
+}
+
+void WebConsole::KeepSession() {
+  if (!keysSinceKept_ || keeper_ == nullptr) return;
+  keysSinceKept_ = false;
+  web_page_keep_begin();
+  for (const KeptFile& file : keeper_()) {
+    web_page_keep_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
+  }
+  web_page_keep_end();
+}
+
+void WebConsole::Terminate(int code, std::string_view report) {
+  // The core has shown the closing screen; the files stay offered.
+  OfferWrittenFiles();
+  web_page_ended(code, report.data(), static_cast<int>(report.size()));
+  emscripten_force_exit(code);
+  std::abort();
+}
+
+}  // namespace web
