@@ -33,7 +33,14 @@
   // browser never stretches the next short wait to its 4 ms minimum.
   const resumeChannel = new MessageChannel();
   const resumeQueue = [];
-  resumeChannel.port1.onmessage = () => resumeQueue.shift()();
+  resumeChannel.port1.onmessage = () => {
+    try {
+      resumeQueue.shift()();
+    } catch (e) {
+      // The program's exit unwinds through here; it is no error.
+      if (!(e && e.name === 'ExitStatus')) throw e;
+    }
+  };
   function resumeSoon(wakeUp) {
     resumeQueue.push(wakeUp);
     resumeChannel.port2.postMessage(0);
