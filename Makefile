@@ -82,6 +82,8 @@ bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAINE_BENCH=ON -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
 	sh $(BENCH_DIR)/bench/run-bench
+	$(MAKE) web
+	/usr/bin/python3 bench/web_budgets.py $(WEB_DIR)/site
 
 # The libFuzzer targets under clang with ASan and UBSan, each run for
 # FUZZ_SECONDS. Asserts stay on (no NDEBUG).

@@ -41,7 +41,11 @@
       if (!(e && e.name === 'ExitStatus')) throw e;
     }
   };
+  // How often the program has been woken, for the benchmarks: none while it
+  // waits for a key with nothing on the screen blinking.
+  window.vorlaineWakeUps = 0;
   function resumeSoon(wakeUp) {
+    ++window.vorlaineWakeUps;
     resumeQueue.push(wakeUp);
     resumeChannel.port2.postMessage(0);
   }

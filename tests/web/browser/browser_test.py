@@ -211,11 +211,20 @@ return false;
 """
 
 
+PASTE = """
+const data = new DataTransfer();
+data.setData('text/plain', arguments[0]);
+document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
+"""
+
+
 def closed_mid_form(driver, url, expected):
     driver.get(url)
     wait_for_menu(driver, expected['menu.rgba'])
     assert not driver.find_elements(By.CSS_SELECTOR, '#kept a'), 'a fresh browser offered forms'
-    type_keys(driver, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER, 'zork', Keys.ENTER, 'ann sm')
+    type_keys(driver, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER, 'zork', Keys.ENTER, 'ann')
+    # The rest of the name comes as a paste.
+    driver.execute_script(PASTE, ' sm')
     # Only a point to close at: the page has taken in the last key typed.
     wait_for('the page to keep the name', lambda: driver.execute_script(KEPT_NAME, 'ann sm'))
 

@@ -1,0 +1,163 @@
+#!/usr/bin/python3
+"""The web page's budgets, measured in headless Chromium on this machine.
+
+Usage: web_budgets.py SITE-FOLDER
+
+Prints one table: the size of the module and script, the first frame after
+the page starts loading (served from 127.0.0.1, cache off), and what the tab
+costs while the program waits for a key (the program's wake-ups, and the CPU
+time of every Chromium process, against the same browser on a blank page).
+Measures only; a missed budget shows as "missed".
+"""
+
+import functools
+import http.server
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+LOADS = 7
+IDLE_SECONDS = 10
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
+def descendants(pid):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+        except OSError:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        for c in children.get(p, []):
+            found.append(c)
+            todo.append(c)
+    return found
+
+
+def cpu_ms(pids):
+    total = 0
+    for p in pids:
+        try:
+            with open('/proc/%d/stat' % p) as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+        except OSError:
+            pass
+    return total * 1000.0 / os.sysconf('SC_CLK_TCK')
+
+
+def renderers(pids):
+    found = []
+    for p in pids:
+        try:
+            with open('/proc/%d/cmdline' % p, 'rb') as f:
+                if b'--type=renderer' in f.read():
+                    found.append(p)
+        except OSError:
+            pass
+    return found
+
+
+def idle_cost(driver, pids):
+    """The program's wake-ups, the CPU time of the tabs' renderer processes
+    and of all Chromium processes, over IDLE_SECONDS."""
+    tabs = renderers(pids)
+    wakeups = driver.execute_script('return window.vorlaineWakeUps || 0')
+    before = cpu_ms(tabs), cpu_ms(pids)
+    time.sleep(IDLE_SECONDS)
+    used = cpu_ms(tabs) - before[0], cpu_ms(pids) - before[1]
+    return used, (driver.execute_script('return window.vorlaineWakeUps || 0') - wakeups)
+
+
+def main():
+    site = sys.argv[1]
+    size = sum(os.path.getsize(os.path.join(site, n))
+               for n in ['vorlaine-appgen.js', 'vorlaine-appgen.wasm'])
+    server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', 0), functools.partial(QuietHandler, directory=site))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    profile = tempfile.mkdtemp(prefix='vorlaine-chromium-')
+    options = webdriver.ChromeOptions()
+    options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
+    for flag in ['--headless', '--disable-gpu', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update',
+                 '--disable-sync', '--user-data-dir=' + profile]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument('--no-sandbox')
+    service = Service(shutil.which('chromedriver') or '/usr/bin/chromedriver')
+    driver = webdriver.Chrome(service=service, options=options)
+    try:
+        driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
+        firsts = []
+        for _ in range(LOADS):
+            driver.get(url)
+            firsts.append(wait(lambda: driver.execute_script('return window.vorlaineFirstFrameMs')))
+        first = statistics.median(firsts)
+        time.sleep(3)  # the title has risen: the menu waits
+        pids = descendants(service.process.pid)
+        menu_cpu, menu_wakeups = idle_cost(driver, pids)
+        ActionChains(driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER).perform()
+        time.sleep(3)  # the form has dropped in: a field waits, its cursor blinking
+        field_cpu, field_wakeups = idle_cost(driver, pids)
+        driver.get('about:blank')
+        time.sleep(2)
+        blank_cpu, _ = idle_cost(driver, descendants(service.process.pid))
+    finally:
+        driver.quit()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    def verdict(ok):
+        return 'met' if ok else '**missed**'
+    print()
+    print('| web page figure | measured | target | |')
+    print('|---|---|---|---|')
+    print('| module and script, uncompressed | %d bytes | < 1000000 | %s |' %
+          (size, verdict(size < 1000000)))
+    print('| first frame after the page starts loading (median of %d, min %.0f, max %.0f) '
+          '| %.0f ms | < 500 ms | %s |' % (LOADS, min(firsts), max(firsts), first,
+                                           verdict(first < 500)))
+    print('| waiting in the menu, per %d s: wake-ups; CPU of the tab / of all Chromium '
+          '(a blank page: %.0f / %.0f ms) | %d; %.0f / %.0f ms | no wake-up | %s |' %
+          (IDLE_SECONDS, blank_cpu[0], blank_cpu[1], menu_wakeups, menu_cpu[0], menu_cpu[1],
+           verdict(menu_wakeups == 0)))
+    print('| waiting in a field (the cursor blinks every 8 frames), per %d s: wake-ups; CPU of '
+          'the tab / of all Chromium | %d; %.0f / %.0f ms | none | |' %
+          (IDLE_SECONDS, field_wakeups, field_cpu[0], field_cpu[1]))
+    return 0
+
+
+def wait(condition, seconds=60):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.01)
+    raise AssertionError('the page showed no frame')
+
+
+if __name__ == '__main__':
+    sys.exit(main())
