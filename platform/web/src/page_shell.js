@@ -19,13 +19,16 @@
   const runAgain = document.getElementById('run-again');
   const encoder = new TextEncoder();
 
-  // The biggest whole multiple of 720x400 that fits beside the panel.
+  // The biggest whole multiple of 720x400 in the screen's own pixels that
+  // fits beside the panel, so that every VGA pixel is a square of whole
+  // screen pixels whatever the display's pixel ratio.
   function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
     const room = document.getElementById('panel').offsetHeight;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth / kWidth,
-                                                  (window.innerHeight - room) / kHeight)));
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
+    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
+                                                  (window.innerHeight - room) * ratio / kHeight)));
+    canvas.style.width = kWidth * scale / ratio + 'px';
+    canvas.style.height = kHeight * scale / ratio + 'px';
   }
   window.addEventListener('resize', fitCanvas);
 

@@ -160,12 +160,14 @@ def typical_run(driver, url, expected, downloads):
     first_frame = driver.execute_script('return window.vorlaineFirstFrameMs')
     print('first frame %.1f ms after the page started loading' % first_frame)
 
-    # The canvas is scaled by a whole factor, crisp, on black.
+    # The canvas is scaled by a whole factor of screen pixels, crisp, on black.
     style = driver.execute_script("""
         const c = document.getElementById('screen'), s = getComputedStyle(c);
-        return [c.clientWidth, c.clientHeight, s.imageRendering,
+        const r = c.getBoundingClientRect(), ratio = window.devicePixelRatio;
+        return [Math.round(r.width * ratio), Math.round(r.height * ratio), s.imageRendering,
                 getComputedStyle(document.body).backgroundColor];""")
-    assert style[0] % WIDTH == 0 and style[1] * WIDTH == style[0] * HEIGHT, style
+    assert style[0] % WIDTH == 0 and style[0] >= 2 * WIDTH, style  # 2x fits in 1600x1000
+    assert style[1] * WIDTH == style[0] * HEIGHT, style
     assert style[2] in ('pixelated', 'crisp-edges'), style
     assert style[3] == 'rgb(0, 0, 0)', style
 
