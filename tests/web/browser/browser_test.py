@@ -58,7 +58,7 @@ def start_browser(profile, downloads):
     for flag in ['--headless', '--disable-gpu', '--no-first-run',
                  '--disable-background-networking', '--disable-component-update',
                  '--disable-sync', '--user-data-dir=' + profile,
-                 '--window-size=1600,1000']:
+                 '--window-size=1600,1200']:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')  # Chromium's sandbox refuses root
@@ -166,7 +166,7 @@ def typical_run(driver, url, expected, downloads):
         const r = c.getBoundingClientRect(), ratio = window.devicePixelRatio;
         return [Math.round(r.width * ratio), Math.round(r.height * ratio), s.imageRendering,
                 getComputedStyle(document.body).backgroundColor];""")
-    assert style[0] % WIDTH == 0 and style[0] >= 2 * WIDTH, style  # 2x fits in 1600x1000
+    assert style[0] % WIDTH == 0 and style[0] >= 2 * WIDTH, style  # 2x fits in 1600x1200
     assert style[1] * WIDTH == style[0] * HEIGHT, style
     assert style[2] in ('pixelated', 'crisp-edges'), style
     assert style[3] == 'rgb(0, 0, 0)', style
