@@ -182,7 +182,20 @@
     runAgain.hidden = true;
     status.textContent = '';
     delete document.body.dataset.exitCode;
-    page.module = { page: page, print: () => {}, printErr: (text) => console.warn(text) };
+    page.module = {
+      page: page,
+      print: () => {},
+      printErr: (text) => console.warn(text),
+      // A fault inside the program (a failed check, a trap): the forms it
+      // kept stay kept.
+      onAbort: (what) => {
+        page.running = false;
+        if (run === page) run = null;
+        status.textContent = 'The program stopped: ' + what;
+        runAgain.hidden = false;
+        fitCanvas();
+      },
+    };
     createVorlaine(page.module);
   }
 
