@@ -1,7 +1,5 @@
 #include "web/web_console.h"
 
-#include <emscripten.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,7 +30,7 @@ bool HasBlinkingText(const screen::Snapshot& s) {
 WebConsole* WebConsole::current_ = nullptr;
 
 WebConsole::WebConsole(SessionKeeper keeper, std::string folder)
-    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(emscripten_get_now()) {
+    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(web_page_now()) {
   current_ = this;
 }
 
@@ -41,7 +39,7 @@ WebConsole::~WebConsole() {
 }
 
 Nanos WebConsole::ClockNow() const {
-  return static_cast<Nanos>((emscripten_get_now() - clockOrigin_) * 1e6);
+  return static_cast<Nanos>((web_page_now() - clockOrigin_) * 1e6);
 }
 
 void WebConsole::Await(Nanos deadline, bool wakeOnInput) {
@@ -117,7 +115,7 @@ void WebConsole::Terminate(int code, std::string_view report) {
   // The core has shown the closing screen; the files stay offered.
   OfferWrittenFiles();
   web_page_ended(code, report.data(), static_cast<int>(report.size()));
-  emscripten_force_exit(code);
+  web_page_exit(code);
   std::abort();
 }
 

@@ -1,11 +1,17 @@
 #pragma once
 
-// The page's side of the web console (page_library.js): the few things the
-// console asks of the browser.
+// The page's side of the web console (page_library.js, page_runtime.cpp):
+// the few things the console asks of the browser. Off the browser a test
+// supplies them.
 
 #include <cstdint>
 
 extern "C" {
+
+// performance.now(): milliseconds since the page started loading.
+double web_page_now();
+// Ends the module's run with `code`; never returns.
+void web_page_exit(int code);
 
 // Puts one 720x400 RGBA picture on the canvas.
 void web_page_show(const std::uint8_t* rgba);
