@@ -19,19 +19,27 @@ void Deliver(std::size_t count) {
 
 }  // namespace
 
-FakePage& ThePage() { return gPage; }
-void ResetThePage() { gPage = FakePage{}; }
+FakePage& ThePage() {
+  return gPage;
+}
+void ResetThePage() {
+  gPage = FakePage{};
+}
 
 }  // namespace web
 
-using web::gPage;
 using web::Deliver;
+using web::gPage;
 
 extern "C" {
 
-double web_page_now() { return gPage.now; }
+double web_page_now() {
+  return gPage.now;
+}
 
-void web_page_exit(int code) { throw web::PageExit{code}; }
+void web_page_exit(int code) {
+  throw web::PageExit{code};
+}
 
 void web_page_show(const std::uint8_t* rgba) {
   gPage.pictures.push_back({gPage.now, std::vector<std::uint8_t>(rgba, rgba + 720 * 400 * 4)});
@@ -59,13 +67,17 @@ void web_page_offer_file(const char* name, const char* bytes, int length) {
   gPage.offers.push_back({gPage.now, {name, std::string(bytes, static_cast<std::size_t>(length))}});
 }
 
-void web_page_keep_begin() { gPage.keeping.clear(); }
+void web_page_keep_begin() {
+  gPage.keeping.clear();
+}
 
 void web_page_keep_file(const char* name, const char* bytes, int length) {
   gPage.keeping.push_back({name, std::string(bytes, static_cast<std::size_t>(length))});
 }
 
-void web_page_keep_end() { gPage.keeps.push_back({gPage.now, gPage.keeping}); }
+void web_page_keep_end() {
+  gPage.keeps.push_back({gPage.now, gPage.keeping});
+}
 
 void web_page_ended(int code, const char* report, int length) {
   gPage.endedWith = code;

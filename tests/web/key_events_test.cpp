@@ -106,8 +106,8 @@ TEST(PcKeysOfTextTest, PastedTextBecomesTypedKeysWithOneEnterPerLineEnd) {
       {U"a\n\nb", "a\r\rb"},
       {U"a\r\r\nb", "a\r\rb"},
       {U"a\tb", "a\tb"},
-      {U"\x1b[Ax\x07", "[Ax"},                          // control characters are no keys
-      {U"\u00E9\u20AC\u2591z", "\x82\xB0z"},            // by glyph; the euro has none
+      {U"\x1b[Ax\x07", "[Ax"},                // control characters are no keys
+      {U"\u00E9\u20AC\u2591z", "\x82\xB0z"},  // by glyph; the euro has none
   };
   for (const auto& [text, keys] : cases) {
     EXPECT_EQ(PcKeysOfText(text), keys);

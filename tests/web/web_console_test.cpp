@@ -38,8 +38,7 @@ class WebConsoleTest : public ::testing::Test {
   void SetUp() override {
     ResetThePage();
     home_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlaine-web-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-web-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     scratch_ = pattern;
     std::filesystem::current_path(scratch_);
@@ -78,7 +77,8 @@ TEST_F(WebConsoleTest, InTheMenuTheProgramSleepsUntilAKeyAndTheCanvasShowsTheRen
   EXPECT_EQ(Run(), std::nullopt);
   const FakePage& page = ThePage();
   ASSERT_FALSE(page.awaits.empty());
-  EXPECT_LT(page.awaits.back().milliseconds, 0) << "the menu wait has no deadline: no timer wakes it";
+  EXPECT_LT(page.awaits.back().milliseconds, 0)
+      << "the menu wait has no deadline: no timer wakes it";
   EXPECT_TRUE(page.awaits.back().wakeOnInput);
   ASSERT_FALSE(page.pictures.empty());
   EXPECT_TRUE(page.pictures.back().rgba == vga::RenderSnapshot(vga::ScreenAfterKeys("")).rgba)

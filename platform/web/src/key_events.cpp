@@ -14,14 +14,17 @@ using screen::Modifier;
 using screen::PcKey;
 
 constexpr std::array<std::pair<std::string_view, PcKey>, 22> kExtendedKeys{{
-    {"ArrowUp", PcKey::Up},   {"ArrowDown", PcKey::Down}, {"ArrowLeft", PcKey::Left},
-    {"ArrowRight", PcKey::Right}, {"PageUp", PcKey::PgUp}, {"PageDown", PcKey::PgDn},
-    {"Insert", PcKey::Ins},   {"Delete", PcKey::Del},     {"Home", PcKey::Home},
-    {"End", PcKey::End},      {"F1", PcKey::F1},          {"F2", PcKey::F2},
-    {"F3", PcKey::F3},        {"F4", PcKey::F4},          {"F5", PcKey::F5},
-    {"F6", PcKey::F6},        {"F7", PcKey::F7},          {"F8", PcKey::F8},
-    {"F9", PcKey::F9},        {"F10", PcKey::F10},        {"F11", PcKey::F11},
-    {"F12", PcKey::F12},
+    {"ArrowUp", PcKey::Up},     {"ArrowDown", PcKey::Down},
+    {"ArrowLeft", PcKey::Left}, {"ArrowRight", PcKey::Right},
+    {"PageUp", PcKey::PgUp},    {"PageDown", PcKey::PgDn},
+    {"Insert", PcKey::Ins},     {"Delete", PcKey::Del},
+    {"Home", PcKey::Home},      {"End", PcKey::End},
+    {"F1", PcKey::F1},          {"F2", PcKey::F2},
+    {"F3", PcKey::F3},          {"F4", PcKey::F4},
+    {"F5", PcKey::F5},          {"F6", PcKey::F6},
+    {"F7", PcKey::F7},          {"F8", PcKey::F8},
+    {"F9", PcKey::F9},          {"F10", PcKey::F10},
+    {"F11", PcKey::F11},        {"F12", PcKey::F12},
 }};
 
 // Several held modifiers count as the strongest, as the BIOS reads them.
@@ -44,7 +47,9 @@ std::string Extended(std::uint8_t scanCode) {
   return std::string{static_cast<char>(screen::kKeyExtended), static_cast<char>(scanCode)};
 }
 
-std::string Byte(std::uint8_t b) { return std::string(1, static_cast<char>(b)); }
+std::string Byte(std::uint8_t b) {
+  return std::string(1, static_cast<char>(b));
+}
 
 // The physical key's character on the PC's US layout, for Alt and Ctrl,
 // which the BIOS reads by key position.

@@ -6,9 +6,13 @@
 
 extern "C" {
 
-double web_page_now() { return emscripten_get_now(); }
+double web_page_now() {
+  return emscripten_get_now();
+}
 
 // Unwinds the module's stack to the page, which then shows the end of the
 // run; the runtime stays for the page's links.
-void web_page_exit(int code) { emscripten_force_exit(code); }
+void web_page_exit(int code) {
+  emscripten_force_exit(code);
+}
 }

@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
   vga::VgaImage menu = vga::RenderSnapshot(vga::ScreenAfterKeys(""));
   const std::string down = Extended(screen::kScanDown);
   const std::string rip = RipFileOfRun(out / "run", down + down + "\rzork\rann smith\x1b\x1b ");
-  const std::string partial = RipFileOfRun(out / "partial-run", down + down + "\rzork\rann sm\x1b\x1b ");
+  const std::string partial =
+      RipFileOfRun(out / "partial-run", down + down + "\rzork\rann sm\x1b\x1b ");
   if (rip.empty() || partial.empty()) {
     std::cerr << "the headless runs wrote no rip_app.qel\n";
     return 1;

@@ -49,8 +49,8 @@ class WebConsole : public screen::Console {
 
   SessionKeeper keeper_;
   WrittenFiles written_;
-  std::string pending_;     // keys from the page, not yet in the type-ahead buffer
-  double clockOrigin_ = 0;  // performance.now() at start, in ms
+  std::string pending_;       // keys from the page, not yet in the type-ahead buffer
+  double clockOrigin_ = 0;    // performance.now() at start, in ms
   screen::Snapshot drawn_{};  // what the canvas shows, in phase drawnPhase_
   vga::BlinkPhase drawnPhase_{};
   bool drawnValid_ = false;
