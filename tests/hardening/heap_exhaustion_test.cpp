@@ -1,13 +1,15 @@
 // The heap running out in the real program. A form is filled and marked;
-// then the data limit of the running program is lowered to what it holds,
-// so the kernel refuses it any more memory, and a resize makes it draw a
-// whole frame, which needs more. The marked form is still written, then the
-// run ends with run-time error 203.
+// then the data limit of the running program is lowered below what it
+// holds, so the kernel refuses it any more memory, and a resize makes it
+// draw a whole frame, which allocates. The marked form is still written,
+// then the run ends with run-time error 203.
 //
-// The C library's allocator is set up so that what it has freed never
-// stands in for new memory: every block of a page or more is mapped by
-// itself, and free memory at the top of the heap goes back to the kernel at
-// once. The frame, larger than a page, must then come from the kernel.
+// The C library's allocator is set up so that every block, however small,
+// is mapped by itself and given back to the kernel when freed: no freed
+// block ever stands in for a new one, so any allocation at all needs fresh
+// memory from the kernel. The limit lies a margin below what the program
+// holds, so that blocks it frees on the way do not make room for the next
+// ones; only the heap reserve, given back once memory is refused, does.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -38,6 +40,9 @@ rlim_t DataBytes(pid_t pid) {
   return 0;
 }
 
+// Far more than a frame's blocks, far less than the heap reserve.
+constexpr rlim_t kMargin = 64 * 1024;
+
 TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeError203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's allocator ends the run itself when memory is refused, "
@@ -47,8 +52,7 @@ TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeEr
   e2e::RunOptions options = RunIn(dir);
   options.stderrFile = logs / "stderr";
   options.environment = {
-      "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4096:glibc.malloc.top_pad=0:"
-      "glibc.malloc.trim_threshold=0"};
+      "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=0:glibc.malloc.mmap_max=1048576"};
   AppSession app(options);
   AwaitMenu(app);
   OpenArtistForm(app);
@@ -56,8 +60,8 @@ TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeEr
   LeaveForm(app, 1, "ans> cs");
 
   const rlim_t held = DataBytes(app.pid());
-  ASSERT_GT(held, 0u);
-  const rlimit cap{held, held};
+  ASSERT_GT(held, kMargin);
+  const rlimit cap{held - kMargin, held - kMargin};
   ASSERT_EQ(prlimit(app.pid(), RLIMIT_DATA, &cap, nullptr), 0);
   // Back to 80x25 at once, so the terminal is probed at its first size
   // afterwards; the program redraws whole at either size.

@@ -21,6 +21,7 @@ TerminalCaps Caps(bool backColourErase) {
   caps.colour = ColourMode::Ansi16;
   caps.synchronizedUpdate = false;
   caps.backColourErase = backColourErase;
+  caps.repeat = false;  // the runs of "x" here are drawn glyph by glyph
   return caps;
 }
 

@@ -95,6 +95,16 @@ TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
   }
 }
 
+TEST_F(CompiledEntries, RepeatIsReadAmongTheStandardStrings) {
+  std::optional<TerminfoFacts> with =
+      ParseTerminfo(Compile("xrep", "xrep|repeats,\n\tcolors#256, rep=%p1%c\\E[%p2%{1}%-%db,\n"));
+  std::optional<TerminfoFacts> without =
+      ParseTerminfo(Compile("xnorep", "xnorep|no repeats,\n\tcolors#256, el=\\E[K,\n"));
+  ASSERT_TRUE(with && without);
+  EXPECT_TRUE(with->rep);
+  EXPECT_FALSE(without->rep);
+}
+
 TEST_F(CompiledEntries, EntryIsFoundThroughTerminfoVariable) {
   Compile("x256", "x256|many,\n\tcolors#256, pairs#65536,\n");
   static std::string dir;
@@ -228,6 +238,15 @@ TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
   EXPECT_TRUE(Detect(xterm, bce).backColourErase);
   EXPECT_FALSE(Detect(xterm, Colours(256)).backColourErase);
   EXPECT_FALSE(Detect(xterm, std::nullopt).backColourErase) << "no entry: no guess";
+}
+
+TEST(DetectCapsTest, RepeatOnlyWhereTheEntrySaysSo) {
+  TerminfoFacts rep = Colours(256);
+  rep.rep = true;
+  Environment xterm{{"TERM", "xterm-256color"}};
+  EXPECT_TRUE(Detect(xterm, rep).repeat);
+  EXPECT_FALSE(Detect(xterm, Colours(256)).repeat);
+  EXPECT_FALSE(Detect(xterm, std::nullopt).repeat) << "no entry: no guess";
 }
 
 TEST(DetectCapsTest, ThePaletteQuestionIsNotPutToTheLinuxConsole) {

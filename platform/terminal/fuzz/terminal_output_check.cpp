@@ -116,6 +116,7 @@ std::optional<std::string> CsiProblem(std::string_view parameters, std::string_v
     case 'C':
     case 'D':
     case 'X':
+    case 'b':
     case 'L':
     case 'M':
     case 'S':

@@ -62,6 +62,7 @@ TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& termi
   // Only where the entry says so: without it an erase may leave the
   // terminal's default background.
   caps.backColourErase = terminfo && terminfo->bce;
+  caps.repeat = terminfo && terminfo->rep;
   // The Linux console takes OSC for its own palette sequences and would
   // print the rest of the question; without colours there is no palette.
   const bool linuxConsole = StartsWith(Env(getenv, "TERM"), "linux");

@@ -143,6 +143,19 @@ void EscapeWriter::Glyph(std::uint8_t glyph) {
   if (++at.column > screen::kColumns) at.known = false;
 }
 
+void EscapeWriter::Repeat(int count) {
+  Csi();
+  if (count != 1) Number(count);
+  out_ += 'b';
+  CursorTrack& at = state_.cursor;
+  at.column += count;
+  if (at.column > screen::kColumns) at.known = false;
+}
+
+std::size_t EscapeWriter::RepeatCost(int count) {
+  return OneParameterBytes(count);
+}
+
 void EscapeWriter::ShowCursor(bool visible) {
   out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
   state_.cursorVisible = visible;

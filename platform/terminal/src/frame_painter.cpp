@@ -73,7 +73,8 @@ class RowTrial {
           erased = true;
           break;
         }
-        Paint(column++);
+        Paint(column);
+        column = RepeatedRunEnd(column) + 1;
       }
       int following = NextPending(column);
       if (following > kColumns) return;
@@ -100,6 +101,7 @@ class RowTrial {
         while (first > 1 && IsPendingBlank(first - 1, pen)) --first;
         if (!BridgeWithPen(first, pen)) writer_.MoveTo(first, row_);
         while (first <= c) Paint(first++);
+        c = RepeatedRunEnd(c);
         while (c < kColumns && IsPendingBlank(c + 1, pen)) Paint(++c);
       }
     }
@@ -164,6 +166,28 @@ class RowTrial {
     const Pen& pen = state_.pen;
     for (int c = column; c <= end; ++c) {
       cells_[c] = {' ', pen.fg, pen.bg, pen.blink, pen.rendition};
+      known_[c] = true;
+      pending_[c] = false;
+    }
+    return end;
+  }
+
+  // After the glyph at `column` was drawn: the cells after it that want the
+  // very same, drawn by one REP where that is cheaper than the glyphs.
+  // Returns the last column drawn.
+  int RepeatedRunEnd(int column) {
+    if (!caps_.repeat) return column;
+    int end = column;
+    while (end < kColumns && pending_[end + 1] && Wanted(end + 1) == Wanted(column)) ++end;
+    // A REP that leaves the cursor in the last column makes libvterm (and
+    // terminals built on it) wrap the next glyph early: that one is drawn.
+    if (end == kColumns - 1) --end;
+    int count = end - column;
+    std::size_t glyphs = static_cast<std::size_t>(count) * GlyphBytes(Wanted(column).glyph);
+    if (count <= 0 || EscapeWriter::RepeatCost(count) >= glyphs) return column;
+    writer_.Repeat(count);
+    for (int c = column + 1; c <= end; ++c) {
+      cells_[c] = cells_[column];
       known_[c] = true;
       pending_[c] = false;
     }

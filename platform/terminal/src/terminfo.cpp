@@ -14,6 +14,7 @@ constexpr int kMagic32 = 01036;    // numbers as 32-bit values
 constexpr int kColoursIndex = 13;  // "colors" among the standard numbers
 constexpr int kBceIndex = 28;      // "bce" among the standard booleans
 constexpr int kCursorAddressIndex = 10;  // "cup" among the standard strings
+constexpr int kRepIndex = 121;     // "rep" among the standard strings
 
 class Reader {
  public:
@@ -139,6 +140,7 @@ std::optional<TerminfoFacts> ParseTerminfo(std::string_view compiled) {
     // Absent (-1) and cancelled (-2) strings have no offset.
     int offset = r.Short();
     if (i == kCursorAddressIndex && offset >= 0) facts.cursorAddressing = true;
+    if (i == kRepIndex && offset >= 0) facts.rep = true;
   }
   r.Bytes(static_cast<std::size_t>(tableSize));
   if (!r.Ok()) return std::nullopt;

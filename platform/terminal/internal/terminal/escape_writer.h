@@ -32,6 +32,9 @@ class EscapeWriter {
   void MoveAbsolute(int column, int row);
   // Draws the glyph at the cursor and moves it on by one cell.
   void Glyph(std::uint8_t glyph);
+  // REP: the glyph just drawn `count` times more, the cursor moving on.
+  void Repeat(int count);
+  static std::size_t RepeatCost(int count);
 
   void ShowCursor(bool visible);
   void SetCursorStyle(CursorStyle style);

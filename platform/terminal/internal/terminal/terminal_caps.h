@@ -26,6 +26,8 @@ struct TerminalCaps {
   // Erasing (ED, EL, ECH) fills with the current background colour, so an
   // erase can draw blanks of any colour.
   bool backColourErase = true;
+  // REP (CSI n b) repeats the last glyph drawn.
+  bool repeat = true;
   // The terminal may be asked whether it lets its 16 indexed colours be
   // redefined (not on the Linux console, which would print the question).
   bool paletteQuery = true;

@@ -17,6 +17,7 @@ struct TerminfoFacts {
   bool sync = false;  // extended string "Sync": synchronized update
   bool bce = false;   // "bce": erasing fills with the current background
   bool cursorAddressing = false;  // "cup": the cursor can be moved anywhere
+  bool rep = false;   // "rep": repeating the last glyph (REP)
 };
 
 // Reads a compiled entry; nothing for anything malformed.

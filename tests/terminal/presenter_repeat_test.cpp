@@ -1,0 +1,95 @@
+// On a terminal that repeats the last glyph (REP), a run of like cells is
+// drawn as one glyph and a repeat wherever that is shorter. A repeat never
+// ends in the next-to-last column: libvterm then holds the cursor as if it
+// stood past the row's end, and the glyph after it would wrap.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "screen/machine.h"
+#include "terminal/presenter.h"
+#include "vterm_screen_check.h"
+#include "vterm_terminal.h"
+
+namespace terminal {
+namespace {
+
+using terminal_test::TerminalShows;
+using terminal_test::VtermTerminal;
+
+TerminalCaps Caps(bool repeat) {
+  TerminalCaps caps;
+  caps.colour = ColourMode::Ansi16;
+  caps.synchronizedUpdate = false;
+  caps.repeat = repeat;
+  return caps;
+}
+
+screen::Snapshot Filled(std::uint8_t glyph, std::uint8_t attr) {
+  screen::Snapshot image;
+  for (int i = 0; i < screen::kVideoBytes; i += 2) {
+    image.video[i] = glyph;
+    image.video[i + 1] = attr;
+  }
+  image.dac = screen::StandardVgaPalette();
+  image.cursor = {1, 1, screen::kHiddenCursorShape};
+  return image;
+}
+
+void Put(screen::Snapshot& image, int row, int first, int last, std::uint8_t glyph,
+         std::uint8_t attr) {
+  for (int c = first; c <= last; ++c) {
+    image.video[screen::CellOffset(c, row)] = glyph;
+    image.video[screen::CellOffset(c, row) + 1] = attr;
+  }
+}
+
+struct RunCase {
+  const char* what;
+  int first, last;    // the run of row 3 that changes
+  std::uint8_t glyph;
+  int lastColumnGlyph;  // what column 80 then holds (-1: left as it was)
+  std::string bytes;
+};
+
+TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) {
+  const RunCase cases[] = {
+      {"a long run: one glyph and REP", 3, 22, 'y', -1, "\x1b[3;3Hy\x1b[19b"},
+      {"a short run stays glyphs", 3, 5, 'y', -1, "\x1b[3;3Hyyy"},
+      {"three wide glyphs pay for a repeat", 3, 5, 0xDB, -1, "\x1b[3;3H\xe2\x96\x88\x1b[2b"},
+      {"a run to the row's end", 60, 80, 'y', -1, "\x1b[3;60Hy\x1b[20b"},
+      {"a run ending next to the last column: its last glyph drawn", 3, 79, 'y', -1,
+       "\x1b[3;3Hy\x1b[75by"},
+      {"and the last column drawn after it", 3, 79, 'y', 'z', "\x1b[3;3Hy\x1b[75byz"},
+      {"the whole row", 1, 80, 'y', -1, "\x1b[3Hy\x1b[79b"},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TerminalCaps caps = Caps(true);
+    Presenter presenter(caps);
+    screen::Snapshot image = Filled('x', 0x07);
+    VtermTerminal vt(80, 25, true);
+    vt.Feed(presenter.Frame(image));
+    Put(image, 3, c.first, c.last, c.glyph, 0x07);
+    if (c.lastColumnGlyph >= 0) Put(image, 3, 80, 80, c.lastColumnGlyph, 0x07);
+    // The row below changes too: drawn where the wrap would have put it.
+    Put(image, 4, 1, 1, 'w', 0x07);
+    std::string bytes = presenter.Frame(image);
+    EXPECT_EQ(bytes.substr(0, c.bytes.size()), c.bytes);
+    vt.Feed(bytes);
+    EXPECT_TRUE(TerminalShows(vt, image, caps));
+  }
+}
+
+TEST(PresenterRepeat, WithoutRepeat_RunsAreDrawnGlyphByGlyph) {
+  TerminalCaps caps = Caps(false);
+  Presenter presenter(caps);
+  screen::Snapshot image = Filled('x', 0x07);
+  presenter.Frame(image);
+  Put(image, 3, 3, 22, 'y', 0x07);
+  EXPECT_EQ(presenter.Frame(image), "\x1b[3;3H" + std::string(20, 'y'));
+}
+
+}  // namespace
+}  // namespace terminal
