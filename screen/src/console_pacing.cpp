@@ -14,7 +14,11 @@
 //      for, so short waits between changes send no more than a monitor
 //      would show.
 //   3. While asleep, at the first wake-up in each new frame (the sleep ends
-//      at a retrace start whenever something is unshown).
+//      at a retrace start whenever something is unshown). When the backend
+//      could not take the picture (a full link), the sleep does not end at
+//      the retraces after that frame: the backend's Await wakes once it can
+//      take more, and the picture is offered then (in a new frame still), so
+//      a stalled link costs no wake-ups.
 //   4. At once when the backend reports that what it showed is gone.
 //   5. When the run ends, so the closing screen stays; not a second time
 //      when showing it is what failed (the heap ran out in a backend).
@@ -97,9 +101,13 @@ void Console::TakeInput() {
 bool Console::Unshown() const { return !shownValid_ || !Shows(shown_, machine_); }
 
 void Console::ScanOut() {
-  if (!Unshown()) return;
+  if (!Unshown()) {
+    showRefused_ = false;
+    return;
+  }
   Snapshot next = TakeSnapshot(machine_, FrameClock::FrameIndex(ClockNow()));
-  if (!Show(next)) return;
+  showRefused_ = !Show(next);
+  if (showRefused_) return;
   shown_ = next;
   shownValid_ = true;
   lastShownFrame_ = next.frame;
@@ -118,7 +126,8 @@ void Console::Block(Nanos deadline, bool endsOnKey) {
       EndAsSignal(kHangUpSignal);  // the end hook itself waits for a key
     }
     Nanos wake = deadline;
-    if (Unshown()) wake = std::min(wake, FrameClock::NextRetraceStart(now));
+    bool backendWakes = showRefused_ && FrameClock::FrameIndex(now) != lastShownFrame_;
+    if (Unshown() && !backendWakes) wake = std::min(wake, FrameClock::NextRetraceStart(now));
     Await(wake, machine_.keys.room() > 0);
     if (FrameClock::FrameIndex(ClockNow()) != lastShownFrame_) ScanOut();
   }

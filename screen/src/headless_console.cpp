@@ -55,10 +55,8 @@ void HeadlessConsole::PollEvents() {
 }
 
 bool HeadlessConsole::Show(const Snapshot& snapshot) {
-  if (refuseShows_ > 0) {
-    --refuseShows_;
-    return false;
-  }
+  refused_ = now_ < refuseUntil_;
+  if (refused_) return false;
   if (recordFrames_) shown_.push_back(snapshot);
   return true;
 }
@@ -67,6 +65,11 @@ void HeadlessConsole::Await(Nanos deadline, bool wakeOnInput) {
   if (recordFrames_) sleeps_.push_back({now_, deadline, wakeOnInput});
   if (wakeOnInput && !arrivals_.empty()) {
     deadline = std::min(deadline, std::max(now_, arrivals_.front().at));
+  }
+  // The link frees at refuseUntil_: the sleep ends then, once.
+  if (refused_ && refuseUntil_ <= deadline) {
+    deadline = refuseUntil_;
+    refused_ = false;
   }
   if (deadline == std::numeric_limits<Nanos>::max()) throw KeysExhausted{};
   if (deadline <= now_) return;

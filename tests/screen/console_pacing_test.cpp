@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "headless_fixture.h"
@@ -265,13 +266,55 @@ TEST_F(ConsolePacingTest, AReportedRedrawShowsTheWholePictureAgainAtOnce) {
   EXPECT_EQ(ShownGlyph(), 'a');
 }
 
-TEST_F(ConsolePacingTest, APictureTheBackendCannotTakeIsOfferedAgainAtTheNextRetrace) {
-  console.RefuseShows(1);
+TEST_F(ConsolePacingTest, APictureTheBackendCannotTakeIsOfferedWhenItCanTakeMoreWithNoWakeUpsBetween) {
+  GoTo(1);
   Change('a');
-  console.Wait(30'000);
+  console.RefuseShowsUntil(5 * P + P / 4);
+  const Nanos end = console.Now() + 100'000'000;
+  const std::size_t before = console.sleeps().size();
+  console.Wait(100'000);
   ASSERT_EQ(console.shown().size(), 1u);
-  EXPECT_EQ(console.shown()[0].frame, 1) << "offered again at the retrace, not at the wait's end";
+  EXPECT_EQ(console.shown()[0].frame, 5) << "offered when the link freed, not at a retrace";
   EXPECT_EQ(ShownGlyph(), 'a');
+  ASSERT_EQ(console.sleeps().size(), before + 2);
+  EXPECT_EQ(console.sleeps()[before].until, end) << "the stalled link asks for no wake-up";
+  EXPECT_EQ(console.sleeps()[before + 1].from, 5 * P + P / 4);
+}
+
+TEST_F(ConsolePacingTest, APictureRefusedInAFrameAlreadyShownWaitsForTheNextRetraceFirst) {
+  GoTo(1);
+  Change('a');
+  Operate();
+  ASSERT_EQ(console.shown().size(), 1u);
+  Change('b');
+  console.RefuseShowsUntil(1 * P + 3 * P / 4);
+  console.ScheduleKeys(6 * P, "k");
+  const std::size_t before = console.sleeps().size();
+  console.WaitForKey();
+  ASSERT_EQ(console.shown().size(), 2u);
+  EXPECT_EQ(console.shown()[1].frame, 2) << "one picture a frame, even when the link frees";
+  EXPECT_EQ(ShownGlyph(), 'b');
+  ASSERT_GE(console.sleeps().size(), before + 1);
+  EXPECT_EQ(console.sleeps()[before].until, 2 * P);
+}
+
+TEST_F(ConsolePacingTest, ALinkStalledOverManyFramesCostsOneWakeUpAtMost) {
+  GoTo(1);
+  Change('a');
+  Operate();
+  Change('b');
+  console.RefuseShowsUntil(4 * P + P / 2);
+  console.ScheduleKeys(6 * P, "k");
+  const std::size_t before = console.sleeps().size();
+  console.WaitForKey();
+  ASSERT_EQ(console.shown().size(), 2u);
+  EXPECT_EQ(console.shown()[1].frame, 4);
+  EXPECT_EQ(ShownGlyph(), 'b');
+  // The retrace after the shown frame, then the link freeing, then the key.
+  ASSERT_EQ(console.sleeps().size(), before + 3);
+  EXPECT_EQ(console.sleeps()[before].until, 2 * P);
+  EXPECT_EQ(console.sleeps()[before + 1].until, std::numeric_limits<Nanos>::max());
+  EXPECT_EQ(console.sleeps()[before + 2].from, 4 * P + P / 2);
 }
 
 // A paste far larger than the type-ahead buffer.

@@ -188,7 +188,9 @@ void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
   nfds_t count = 0;
   if (guard_.WakeFd() >= 0) fds[count++] = {guard_.WakeFd(), POLLIN, 0};
   if (wakeOnInput && !guard_.TerminalGone()) fds[count++] = {setup_.inFd, POLLIN, 0};
-  // Bytes the terminal has not taken go out as soon as it takes more.
+  // Bytes the terminal has not taken go out as soon as it takes more; a
+  // picture Show refused is then offered again at this wake-up, the core
+  // asking for no other while the link stands still.
   if (!pending_.empty() && !guard_.TerminalGone()) fds[count++] = {frameFd_, POLLOUT, 0};
   timespec timeout{};
   timespec* limit = nullptr;

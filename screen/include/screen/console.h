@@ -114,8 +114,8 @@ class Console {
   // Shows `snapshot`, the whole screen. The core calls it only with a
   // picture that differs from the last one shown, or after a redraw was
   // reported. Returns false when the backend cannot take it now (a link
-  // that is full); the core then offers the picture again at a later
-  // retrace.
+  // that is full); its Await then also wakes as soon as it can take more,
+  // and the core offers the picture again at that wake-up.
   virtual bool Show(const Snapshot& snapshot) = 0;
 
   // Reports what happened outside the program since the last call, through
@@ -177,6 +177,7 @@ class Console {
   bool shownValid_ = false;     // false until the first show and after a redraw
   std::int64_t lastCheckedFrame_ = kNoFrame;  // of the last frame-start check
   std::int64_t lastShownFrame_ = kNoFrame;    // in which a picture was last shown
+  bool showRefused_ = false;  // the backend could not take the last picture offered
   std::uint64_t operations_ = 0;
   std::uint64_t emptyPollAt_ = kNoOperation;  // operation of the last empty KeyAvailable
   std::int64_t lastStatusInterval_ = -1;

@@ -48,8 +48,10 @@ class HeadlessConsole : public Console {
   // request (as on SIGHUP or SIGTERM), and the loss of what was shown.
   void RequestEnd(int signal) { requestedEnd_ = signal; }
   void RequestRedraw() { requestedRedraw_ = true; }
-  // Show refuses the next `count` pictures (a link that cannot take more).
-  void RefuseShows(int count) { refuseShows_ = count; }
+  // Show refuses every picture until the clock reaches `at` (a link that
+  // cannot take more until then); a sleep after a refusal wakes at `at`,
+  // as a terminal's does when its link can take more.
+  void RefuseShowsUntil(Nanos at) { refuseUntil_ = at; }
 
   void SetRecordFrames(bool on) { recordFrames_ = on; }
   const std::vector<Snapshot>& frames() const { return frames_; }
@@ -97,7 +99,8 @@ class HeadlessConsole : public Console {
   bool inputClosed_ = false;
   int requestedEnd_ = 0;
   bool requestedRedraw_ = false;
-  int refuseShows_ = 0;
+  Nanos refuseUntil_ = 0;
+  bool refused_ = false;  // a picture was refused and the link has not freed since
   std::vector<Snapshot> frames_;
   std::vector<Snapshot> shown_;
   std::vector<Sleep> sleeps_;
