@@ -11,6 +11,7 @@
 
 #include "app/command_line.h"
 #include "app/display_options.h"
+#include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
 #include "screen/console.h"
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
   if (console == nullptr) return 1;
   screen::ConsoleBinding binding(*console);
   screen::InstallHeapOverflowHandler();
+  // The operating system's io; like the console, it lives until the process
+  // ends.
+  app::FormFileIo formFileIo;
   // A hang-up or a termination request still writes the marked forms.
-  console->SetEndHook(&app::SaveMarkedFormsUnattended);
-  app::RunProgram();
+  console->SetEndHook([&formFileIo] { app::SaveMarkedFormsUnattended(formFileIo); });
+  app::RunProgram(formFileIo);
 }

@@ -63,10 +63,16 @@ std::uint8_t EditCurrentField(FormEditor& editor, toolkit::Window& EditorWindow)
   bool secret = IsSecretField(editor.kind, editor.CurrentField);
   return toolkit::EditLine(static_cast<std::uint8_t>(def.Column - kEditorX1),
                            static_cast<std::uint8_t>(def.Row - kEditorY1),
-                           editor.values[editor.CurrentField - 1], def.Width, kDot,
-                           secret ? kSecretMask : '\0', /*startEmpty=*/false, /*masked=*/secret,
-                           /*numericOnly=*/false, /*returnExtendedKeys=*/true,
-                           /*returnOnEsc=*/true, EditorWindow);
+                           editor.values[editor.CurrentField - 1],
+                           {.maxLength = static_cast<std::uint16_t>(def.Width),
+                            .fillChar = kDot,
+                            .maskChar = secret ? kSecretMask : '\0',
+                            .startEmpty = false,
+                            .masked = secret,
+                            .numericOnly = false,
+                            .returnExtendedKeys = true,
+                            .returnOnEsc = true},
+                           EditorWindow);
 }
 
 }  // namespace

@@ -12,9 +12,6 @@
 namespace app {
 namespace {
 
-FormFileIo gSystemIo;
-FormFileIo* gCurrentIo = &gSystemIo;
-
 // Enough tries to step past temporary files that a killed run left behind.
 constexpr int kTemporaryNameTries = 100;
 
@@ -98,14 +95,6 @@ int FormFileIo::Rename(const std::string& from, const std::string& to) {
 void FormFileIo::Discard(const std::string& tempName) {
   ::unlink(tempName.c_str());
   screen::ForgetUnfinishedFile();
-}
-
-FormFileIo& CurrentFormFileIo() {
-  return *gCurrentIo;
-}
-
-void UseFormFileIo(FormFileIo* io) {
-  gCurrentIo = io != nullptr ? io : &gSystemIo;
 }
 
 }  // namespace app

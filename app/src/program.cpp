@@ -44,8 +44,8 @@ void RunMainLoop() {
   while (!QuitRequested) QuitRequested = HandleMenuKey(MenuOperations());
 }
 
-[[noreturn]] void ShutDown(screen::Console& console) {
-  SaveMarkedForms();
+[[noreturn]] void ShutDown(screen::Console& console, FormFileIo& io) {
+  SaveMarkedForms(io);
   screen::FadeToBlack();
   CloseMainScreen();
   // The mode set clears the screen and brings back the palette the fade took.
@@ -60,11 +60,11 @@ void RunMainLoop() {
 
 }  // namespace
 
-void RunProgram() {
+void RunProgram(FormFileIo& io) {
   screen::Console& console = screen::BoundConsole();
   StartUp(console);
   RunMainLoop();
-  ShutDown(console);
+  ShutDown(console, io);
 }
 
 }  // namespace app

@@ -34,7 +34,7 @@ void PaintSavingScreen(toolkit::Window& info) {
 // is written. A failed file does not stop the others; the report lists each
 // failure on a line of its own. Returns the I/O error number of the first
 // failure, or 0.
-int WriteMarkedForms(toolkit::Window* info, bool pause, std::string& report) {
+int WriteMarkedForms(FormFileIo& io, toolkit::Window* info, bool pause, std::string& report) {
   bool anyWritten = false;
   int firstError = 0;
   for (int kind = 1; kind <= kFormKinds; ++kind) {
@@ -42,7 +42,7 @@ int WriteMarkedForms(toolkit::Window* info, bool pause, std::string& report) {
     const char* name = FormCatalogue(kind).FileName;
     if (info != nullptr) info->WriteAt(kNameColumn, kNameRow, kText, name);
     anyWritten = true;
-    if (int error = WriteFormFile(kind, CurrentFormFileIo())) {
+    if (int error = WriteFormFile(kind, io)) {
       if (firstError == 0) firstError = IoErrorNumber(error);
       report += name;
       report += ": ";
@@ -59,11 +59,11 @@ int WriteMarkedForms(toolkit::Window* info, bool pause, std::string& report) {
 
 }  // namespace
 
-void SaveMarkedForms() {
+void SaveMarkedForms(FormFileIo& io) {
   toolkit::Window& info = *InfoWindow;
   PaintSavingScreen(info);
   std::string report;
-  if (int error = WriteMarkedForms(&info, true, report)) {
+  if (int error = WriteMarkedForms(io, &info, true, report)) {
     screen::BoundConsole().RunTimeError(error, report);
   }
   info.WriteCentred(7, kText, "press space to return to operating system");
@@ -73,13 +73,13 @@ void SaveMarkedForms() {
   while (console.KeyAvailable()) console.NextKey();
 }
 
-void SaveMarkedFormsUnattended() {
+void SaveMarkedFormsUnattended(FormFileIo& io) {
   // Only video memory and files are touched here, so a terminal that has gone
   // away cannot stop the save; nor does anything wait.
   toolkit::Window* info = InfoWindow.get();
   if (info != nullptr) PaintSavingScreen(*info);
   std::string report;
-  if (int error = WriteMarkedForms(info, false, report)) {
+  if (int error = WriteMarkedForms(io, info, false, report)) {
     screen::BoundConsole().RunTimeError(error, report);
   }
 }

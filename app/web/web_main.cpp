@@ -7,6 +7,7 @@
 
 #include "app/form_file_images.h"
 #include "app/form_files.h"
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
@@ -31,6 +32,8 @@ int main() {
   screen::InstallHeapOverflowHandler();
   // A run that the heap ends still writes the marked forms, which the page
   // then offers.
-  console->SetEndHook(&app::SaveMarkedFormsUnattended);
-  app::RunProgram();
+  // The browser's file system, through the operating system's io.
+  static app::FormFileIo formFileIo;
+  console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
+  app::RunProgram(formFileIo);
 }

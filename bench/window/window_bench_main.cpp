@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
 #include "screen/snapshot.h"
@@ -134,8 +135,9 @@ WindowRun StartWindowRun(bool intoAField) {
     auto* console = new BenchWindowConsole(fds[1], start, intoAField);
     if (!console->Open(nullptr)) _exit(91);
     static screen::ConsoleBinding binding(*console);
-    console->SetEndHook(&app::SaveMarkedFormsUnattended);
-    app::RunProgram();
+    static app::FormFileIo formFileIo;
+    console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
+    app::RunProgram(formFileIo);
   }
   close(fds[1]);
   run.reportFd = fds[0];

@@ -106,7 +106,7 @@ void Console::TerminateBySignal(int signal) {
 void Console::EndByHeapOverflow() {
   if (!ending_) {
     ending_ = true;
-    if (endHook_ != nullptr) endHook_();
+    if (endHook_) endHook_();
   }
   RunTimeError(203);
 }

@@ -201,7 +201,7 @@ void Console::EndAsSignal(int signal) {
 void Console::EndBySignal(int signal) {
   if (!ending_) {
     ending_ = true;
-    if (endHook_ != nullptr) endHook_();
+    if (endHook_) endHook_();
   }
   EndAsSignal(signal);
 }

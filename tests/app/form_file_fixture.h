@@ -32,7 +32,6 @@ class ScratchDirectoryTest : public ::testing::Test {
     std::filesystem::current_path(scratch_);
   }
   void TearDown() override {
-    UseFormFileIo(nullptr);
     FormFileFolder = ".";
     ResetFormCatalogue();
     std::filesystem::current_path(home_);
@@ -57,6 +56,8 @@ class ScratchDirectoryTest : public ::testing::Test {
   static void Mark(int kind) { MenuEntry(kind)[kSaveMark] = 's'; }
 
   std::filesystem::path scratch_;
+  // The operating system's io, for the tests that make nothing fail.
+  FormFileIo systemIo;
 
  private:
   std::filesystem::path home_;

@@ -115,7 +115,7 @@ class FormFileTest : public ScratchDirectoryTest {
 };
 
 TEST_F(FormFileTest, EmptyArtistFileIsBannerBareLabelLinesAndFooter) {
-  ASSERT_EQ(WriteFormFile(3, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(3, systemIo), 0);
   std::string expected = Banner();
   for (const std::string& name : kArtistLabels) expected += name + kBar + kCrLf;
   expected += ExpectedFooter();
@@ -157,7 +157,7 @@ TEST_F(FormFileTest, FilledArtistFileCarriesEachValueAsStoredAFullWidthOneInclud
   FormValue(1, 12) = "01.02.77";  // birthday, all 8 columns
   FormValue(1, 15) = PString(std::string(27, 'w'));
   FormValue(1, 19) = " trailing  ";
-  ASSERT_EQ(WriteFormFile(1, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(1, systemIo), 0);
   std::string expected = Banner();
   for (std::size_t i = 0; i < kArtistLabels.size(); ++i) {
     expected += kArtistLabels[i] + kBar;
@@ -179,7 +179,7 @@ TEST_F(FormFileTest, SiteFileHasSixteenFieldLines) {
   FormValue(7, 1) = "op";
   FormValue(7, 7) = "250";
   FormValue(7, 16) = "end";
-  ASSERT_EQ(WriteFormFile(7, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(7, systemIo), 0);
   std::string expected = Banner() + "system operator     " + kBar + "op" + kCrLf +
                          "sysop email         " + kBar + kCrLf +  //
                          "site name           " + kBar + kCrLf +  //
@@ -196,7 +196,7 @@ TEST_F(FormFileTest, SiteFileHasSixteenFieldLines) {
 TEST_F(FormFileTest, BoardFileListsItsNodeLabelsAndThePasswordAsTyped) {
   FormValue(6, 4) = "s3cret";
   FormValue(6, 8) = "+1 555 0102";
-  ASSERT_EQ(WriteFormFile(6, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(6, systemIo), 0);
   std::string file = Contents("bbs_app.qel");
   EXPECT_NE(file.find(kCrLf + "new user password   " + kBar + "s3cret" + kCrLf), std::string::npos);
   EXPECT_NE(file.find(kCrLf + "board node 1:       " + kBar + kCrLf + "           2:       " +
@@ -207,7 +207,7 @@ TEST_F(FormFileTest, BoardFileListsItsNodeLabelsAndThePasswordAsTyped) {
 
 TEST_F(FormFileTest, ExistingFileIsReplacedByTheNewContents) {
   Put("asc_app.qel", std::string(5000, '\x01'));
-  ASSERT_EQ(WriteFormFile(2, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(2, systemIo), 0);
   std::string expected = Banner();
   for (const std::string& name : kArtistLabels) expected += name + kBar + kCrLf;
   expected += ExpectedFooter();
@@ -218,7 +218,7 @@ TEST_F(FormFileTest, ExistingFileIsReplacedByTheNewContents) {
 TEST_F(FormFileTest, SymlinkOfTheNameIsReplacedNotFollowed) {
   Put("elsewhere.txt", "keep me");
   std::filesystem::create_symlink("elsewhere.txt", "vga_app.qel");
-  ASSERT_EQ(WriteFormFile(4, CurrentFormFileIo()), 0);
+  ASSERT_EQ(WriteFormFile(4, systemIo), 0);
   EXPECT_FALSE(std::filesystem::is_symlink("vga_app.qel"));
   EXPECT_EQ(Contents("vga_app.qel").substr(0, Banner().size()), Banner());
   EXPECT_EQ(Contents("elsewhere.txt"), "keep me");
@@ -227,7 +227,7 @@ TEST_F(FormFileTest, SymlinkOfTheNameIsReplacedNotFollowed) {
 TEST_F(FormFileTest, ReadOnlyFileIsAccessDeniedAndStaysAsItWas) {
   Put("lit_app.qel", "old form");
   ASSERT_EQ(chmod("lit_app.qel", 0444), 0);
-  EXPECT_EQ(WriteFormFile(5, CurrentFormFileIo()), EACCES);
+  EXPECT_EQ(WriteFormFile(5, systemIo), EACCES);
   EXPECT_EQ(IoErrorNumber(EACCES), 5);
   EXPECT_EQ(Contents("lit_app.qel"), "old form");
   EXPECT_EQ(Listing(), std::set<std::string>{"lit_app.qel"});
@@ -235,7 +235,7 @@ TEST_F(FormFileTest, ReadOnlyFileIsAccessDeniedAndStaysAsItWas) {
 
 TEST_F(FormFileTest, NewFileGetsModeSixSixSixLessTheUmask) {
   mode_t old = umask(027);
-  int result = WriteFormFile(1, CurrentFormFileIo());
+  int result = WriteFormFile(1, systemIo);
   umask(old);
   ASSERT_EQ(result, 0);
   struct stat st {};
@@ -274,7 +274,7 @@ TEST_P(FormFileModeTest, FileGetsItsPermissionBits) {
     ASSERT_EQ(chmod(name.c_str(), static_cast<mode_t>(c.oldMode)), 0);
   }
   const mode_t old = umask(c.umask);
-  const int result = WriteFormFile(c.kind, CurrentFormFileIo());
+  const int result = WriteFormFile(c.kind, systemIo);
   umask(old);
   ASSERT_EQ(result, 0);
   struct stat st {};
@@ -360,8 +360,8 @@ TEST_F(FormFileTest, FileTheUserMayNotWriteIsAccessDeniedWhileTheNextOneIsWritte
   if (child == 0) {
     int out[2] = {-1, -1};
     if (setgid(65534) == 0 && setuid(65534) == 0) {
-      out[0] = WriteFormFile(1, CurrentFormFileIo());
-      out[1] = WriteFormFile(2, CurrentFormFileIo());
+      out[0] = WriteFormFile(1, systemIo);
+      out[1] = WriteFormFile(2, systemIo);
     }
     ssize_t ignored = write(fds[1], out, sizeof out);
     (void)ignored;
@@ -446,7 +446,7 @@ TEST(IoErrorNumberTest, ClassicNumbersForTheOperatingSystemsReasons) {
 
 TEST_F(FormFileTest, DirectoryOfTheNameIsAccessDenied) {
   std::filesystem::create_directory("bbs_app.qel");
-  int error = WriteFormFile(6, CurrentFormFileIo());
+  int error = WriteFormFile(6, systemIo);
   EXPECT_EQ(IoErrorNumber(error), 5);
   EXPECT_TRUE(std::filesystem::is_directory("bbs_app.qel"));
   EXPECT_EQ(Listing(), std::set<std::string>{"bbs_app.qel"});

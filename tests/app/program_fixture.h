@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "app/form_catalogue.h"
+#include "app/form_file_io.h"
 #include "app/main_menu.h"
 #include "app/main_screen.h"
 #include "screen/headless_console.h"
@@ -87,6 +88,8 @@ class ProgramTest : public ::testing::Test {
 
   screen::HeadlessConsole console;
   screen::ConsoleBinding binding{console};
+  // The operating system's io: the form files land in the scratch directory.
+  FormFileIo systemIo;
 
  private:
   std::filesystem::path home_;

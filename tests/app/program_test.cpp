@@ -26,7 +26,7 @@ class RunProgramTest : public ProgramTest {
   // Runs the whole program; returns its exit code.
   int Run() {
     try {
-      RunProgram();
+      RunProgram(systemIo);
     } catch (const screen::ProgramExit& exit) {
       return exit.code;
     } catch (const screen::KeysExhausted&) {
@@ -260,12 +260,12 @@ class HangingUpConsole : public screen::HeadlessConsole {
 TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
   HangingUpConsole hangingUp;
   screen::ConsoleBinding bound(hangingUp);
-  hangingUp.SetEndHook(&SaveMarkedFormsUnattended);
+  hangingUp.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
   hangingUp.PushKeys("\rzork\rann");
   hangingUp.HangUpAt(2'000'000'000);
   int code = -1;
   try {
-    RunProgram();
+    RunProgram(systemIo);
   } catch (const screen::ProgramExit& exit) {
     code = exit.code;
   }

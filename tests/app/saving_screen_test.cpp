@@ -104,7 +104,7 @@ std::string Dashes(int n) {
 TEST_F(SavingScreenTest, ShowsItsTextsAtTheirCellsInTheirColours) {
   Mark(3);
   console.PushKeys(" ");
-  SaveMarkedForms();
+  SaveMarkedForms(systemIo);
 
   ExpectText(15, 17, "please zip all applicationforms (along with  atleast 3 of your", 0x0B);
   ExpectText(15, 18, "finest prods, if applying as an artist that is) and send it to", 0x0B);
@@ -130,7 +130,7 @@ TEST_F(SavingScreenTest, ShowsItsTextsAtTheirCellsInTheirColours) {
 
 TEST_F(SavingScreenTest, NothingMarkedSaysSoCreatesNoFileAndDoesNotPause) {
   console.PushKeys("q");
-  SaveMarkedForms();
+  SaveMarkedForms(systemIo);
   ExpectText(15, 21, "saving:", 0x03);
   ExpectText(23, 21, "no forms tagged for saving..", 0x0B);
   ExpectText(25, 23, "press space to return to operating system", 0x0B);
@@ -143,9 +143,8 @@ TEST_F(SavingScreenTest, MarkedFormsAreWrittenInKindOrderWhileTheirNamesShow) {
   Mark(2);
   Mark(5);
   FaultyIo recorder("none", Step::kCheck, 1, 0);
-  UseFormFileIo(&recorder);
   console.PushKeys(" ");
-  SaveMarkedForms();
+  SaveMarkedForms(recorder);
 
   const std::vector<std::string> order = {"asc_app.qel", "lit_app.qel", "ftp_app.qel"};
   EXPECT_EQ(recorder.begun, order);
@@ -161,7 +160,7 @@ TEST_F(SavingScreenTest, KeysTypedAheadEndTheWaitAndAreAllDiscarded) {
   console.PushKeys("ab");
   console.PushExtendedKey(72);
   console.PushKeys("\r");
-  SaveMarkedForms();
+  SaveMarkedForms(systemIo);
   EXPECT_FALSE(console.KeyAvailable());
 }
 
@@ -169,12 +168,12 @@ TEST_F(SavingScreenTest, WaitsForAKeyAfterTheFilesAreWritten) {
   Mark(6);
   const screen::Nanos later = console.Now() + screen::Nanos{5'000'000'000};
   console.ScheduleKeys(later, "k");
-  SaveMarkedForms();
+  SaveMarkedForms(systemIo);
   EXPECT_GE(console.Now(), later);
   EXPECT_TRUE(IsCompleteForm("bbs_app.qel"));
 
   Mark(1);
-  EXPECT_THROW(SaveMarkedForms(), screen::KeysExhausted) << "any key will do, but one is needed";
+  EXPECT_THROW(SaveMarkedForms(systemIo), screen::KeysExhausted) << "any key will do, but one is needed";
   EXPECT_TRUE(IsCompleteForm("ans_app.qel")) << "written before the wait";
 }
 
@@ -187,7 +186,7 @@ TEST_F(SavingScreenTest, ReadOnlyFileFailsAloneAndEndsTheRunWithAccessDenied) {
   console.PushKeys(" ");
 
   try {
-    SaveMarkedForms();
+    SaveMarkedForms(systemIo);
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 5);
@@ -207,12 +206,11 @@ TEST_F(SavingScreenTest, FirstFailureGivesTheExitNumberAndEveryFailureIsReported
   // The fifth field line of the ans file hits a full disk.
   FaultyIo diskFull("ans_app.qel", Step::kWrite, static_cast<int>(FormFileBanner().size()) + 5,
                     ENOSPC);
-  UseFormFileIo(&diskFull);
   Put("asc_app.qel", "old");
   ASSERT_EQ(chmod("asc_app.qel", 0444), 0);
 
   try {
-    SaveMarkedForms();
+    SaveMarkedForms(diskFull);
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);
@@ -228,7 +226,7 @@ TEST_F(SavingScreenTest, UnattendedSaveWritesTheMarkedFormsWithoutWaitingOrReadi
   Mark(2);
   Mark(6);
   console.PushKeys("x");
-  SaveMarkedFormsUnattended();
+  SaveMarkedFormsUnattended(systemIo);
   EXPECT_TRUE(IsCompleteForm("asc_app.qel"));
   EXPECT_TRUE(IsCompleteForm("bbs_app.qel"));
   EXPECT_TRUE(console.waits().empty());
@@ -240,7 +238,7 @@ TEST_F(SavingScreenTest, UnattendedSaveWritesTheMarkedFormsWithoutWaitingOrReadi
 TEST_F(SavingScreenTest, HangUpSavesTheMarkedFormsThenEndsAsTheSignalDoes) {
   Mark(4);
   FormValue(4, 1) = "late night";
-  console.SetEndHook(&SaveMarkedFormsUnattended);
+  console.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
   try {
     console.SimulateEndSignal(SIGHUP);
     ADD_FAILURE() << "the signal ends the run";
@@ -257,7 +255,7 @@ TEST_F(SavingScreenTest, UnattendedSaveNeedsNoWindow) {
   InfoWindow.reset();
   BackdropWindow.reset();
   Mark(7);
-  SaveMarkedFormsUnattended();
+  SaveMarkedFormsUnattended(systemIo);
   EXPECT_TRUE(IsCompleteForm("ftp_app.qel"));
 }
 
@@ -265,9 +263,8 @@ TEST_F(SavingScreenTest, UnattendedSaveReportsAFailedFileLikeTheSavingScreen) {
   Mark(3);
   Mark(5);
   FaultyIo renameFails("rip_app.qel", Step::kRename, 1, EACCES);
-  UseFormFileIo(&renameFails);
   try {
-    SaveMarkedFormsUnattended();
+    SaveMarkedFormsUnattended(renameFails);
     ADD_FAILURE() << "a failed file ends the run with its number";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 5);

@@ -15,16 +15,13 @@ namespace {
 constexpr char kDot = '\xFA';  // ·
 constexpr std::uint8_t kFieldAttr = 0x0B;
 
-// The options as the form editor passes them.
-struct Options {
-  char fillChar = kDot;
-  char maskChar = '\0';
-  bool startEmpty = false;
-  bool masked = false;
-  bool numericOnly = false;
-  bool returnExtendedKeys = true;
-  bool returnOnEsc = true;
-};
+// The options as the form editor passes them, for a field `maxLength` wide.
+EditOptions FormFieldOptions(int maxLength) {
+  return {.maxLength = static_cast<std::uint16_t>(maxLength),
+          .fillChar = kDot,
+          .returnExtendedKeys = true,
+          .returnOnEsc = true};
+}
 
 // An open, undrawn window with its frame at column 3, row 2 and an interior
 // 74 columns wide (screen columns 4-77).
@@ -36,15 +33,20 @@ class LineEditorTest : public ToolkitTest {
     window->Open(false, 0, 0);
   }
 
-  std::uint8_t Edit(int column, int row, PString& value, int maxLength, Options o = {}) {
+  std::uint8_t Edit(int column, int row, PString& value, const EditOptions& options) {
     return EditLine(static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(row), value,
-                    static_cast<std::uint16_t>(maxLength), o.fillChar, o.maskChar, o.startEmpty,
-                    o.masked, o.numericOnly, o.returnExtendedKeys, o.returnOnEsc, *window);
+                    options, *window);
+  }
+  std::uint8_t Edit(int column, int row, PString& value, int maxLength) {
+    return Edit(column, row, value, FormFieldOptions(maxLength));
   }
 
   // Runs the editor until the keys run out, leaving its screen to look at.
-  void EditUntilKeysRunOut(int column, int row, PString& value, int maxLength, Options o = {}) {
-    EXPECT_THROW(Edit(column, row, value, maxLength, o), screen::KeysExhausted);
+  void EditUntilKeysRunOut(int column, int row, PString& value, const EditOptions& options) {
+    EXPECT_THROW(Edit(column, row, value, options), screen::KeysExhausted);
+  }
+  void EditUntilKeysRunOut(int column, int row, PString& value, int maxLength) {
+    EditUntilKeysRunOut(column, row, value, FormFieldOptions(maxLength));
   }
 
   // `cells` from screen column `first` on `row`, each in the field's colour,
@@ -165,25 +167,31 @@ TEST_F(LineEditorTest, CharactersAcceptedByTheNumericOption) {
       {false, "1a-, \xFA\xFF\r", "1a-, \xFA\xFF"},
   };
   for (const Case& c : cases) {
-    Options o;
-    o.numericOnly = c.numericOnly;
+    const EditOptions o = {.maxLength = 20,
+                           .fillChar = kDot,
+                           .numericOnly = c.numericOnly,
+                           .returnExtendedKeys = true,
+                           .returnOnEsc = true};
     console.PushKeys(c.keys);
     PString value;
-    EXPECT_EQ(Edit(5, 3, value, 20, o), 0);
+    EXPECT_EQ(Edit(5, 3, value, o), 0);
     EXPECT_EQ(value, PString(c.stored)) << c.keys;
   }
 }
 
 TEST_F(LineEditorTest, MaskedFieldShowsOneMaskCharacterPerCharacter) {
-  Options o;
-  o.masked = true;
-  o.maskChar = '*';
+  const EditOptions o = {.maxLength = 6,
+                         .fillChar = kDot,
+                         .maskChar = '*',
+                         .masked = true,
+                         .returnExtendedKeys = true,
+                         .returnOnEsc = true};
   PString value = "abc";
-  EditUntilKeysRunOut(5, 3, value, 6, o);
+  EditUntilKeysRunOut(5, 3, value, o);
   ExpectField(8, 5, std::string("***") + kDot + kDot + kDot);
   ExpectCursor(11, 5);
   console.PushKeys("d\r");
-  EXPECT_EQ(Edit(5, 3, value, 6, o), 0);
+  EXPECT_EQ(Edit(5, 3, value, o), 0);
   EXPECT_EQ(value, PString("abcd"));
 }
 
@@ -205,33 +213,35 @@ TEST_F(LineEditorTest, EscWithoutReturnOnEscResetsTheTextAndEditingGoesOn) {
       {false, "\b\b\x1B\r", "abc"},
   };
   for (const Case& c : cases) {
-    Options o;
-    o.returnOnEsc = false;
-    o.startEmpty = c.startEmpty;
+    const EditOptions o = {.maxLength = 6,
+                           .fillChar = kDot,
+                           .startEmpty = c.startEmpty,
+                           .returnExtendedKeys = true,
+                           .returnOnEsc = false};
     console.PushKeys(c.keys);
     PString value = "abc";
-    EXPECT_EQ(Edit(5, 3, value, 6, o), 0) << c.startEmpty << " " << c.keys;
+    EXPECT_EQ(Edit(5, 3, value, o), 0) << c.startEmpty << " " << c.keys;
     EXPECT_EQ(value, PString(c.stored)) << c.startEmpty << " " << c.keys;
   }
-  Options o;
-  o.returnOnEsc = false;
+  const EditOptions o = {
+      .maxLength = 6, .fillChar = kDot, .returnExtendedKeys = true, .returnOnEsc = false};
   PString value = "abc";
   console.PushKeys("de\x1B");
-  EditUntilKeysRunOut(5, 3, value, 6, o);
+  EditUntilKeysRunOut(5, 3, value, o);
   ExpectField(8, 5, std::string("abc") + kDot + kDot + kDot);
   ExpectCursor(11, 5);
 }
 
 TEST_F(LineEditorTest, ExtendedKeysAreIgnoredWithoutReturnExtendedKeys) {
-  Options o;
-  o.returnExtendedKeys = false;
+  const EditOptions o = {
+      .maxLength = 6, .fillChar = kDot, .returnExtendedKeys = false, .returnOnEsc = true};
   console.PushKeys("a");
   console.PushExtendedKey(72);
   console.PushExtendedKey('Q');  // a scan code that is also a letter
   console.PushExtendedKey(13);
   console.PushKeys("b\r");
   PString value;
-  EXPECT_EQ(Edit(5, 3, value, 6, o), 0);
+  EXPECT_EQ(Edit(5, 3, value, o), 0);
   EXPECT_EQ(value, PString("ab"));
 }
 
@@ -253,11 +263,11 @@ TEST_F(LineEditorTest, LongerValueIsCutToMaxLengthBeforeAnyKey) {
   EXPECT_EQ(value, PString("abcd"));
   ExpectField(8, 5, "abcd");
 
-  Options o;
-  o.returnOnEsc = false;
+  const EditOptions o = {
+      .maxLength = 4, .fillChar = kDot, .returnExtendedKeys = true, .returnOnEsc = false};
   value = "abcdef";
   console.PushKeys("\b\bx\x1B\r");
-  EXPECT_EQ(Edit(5, 3, value, 4, o), 0);
+  EXPECT_EQ(Edit(5, 3, value, o), 0);
   EXPECT_EQ(value, PString("abcd"));
 }
 
@@ -292,7 +302,7 @@ TEST_F(LineEditorTest, UnopenedWindowReadsNoKeyAndKeepsTheValue) {
   console.PushKeys("x\r");
   PString value = "abcdef";
   const std::uint8_t result =
-      EditLine(5, 3, value, 4, kDot, 0, false, false, false, true, true, *unopened);
+      EditLine(5, 3, value, FormFieldOptions(4), *unopened);
   EXPECT_EQ(result, 27) << "ends as Esc would";
   EXPECT_EQ(value, PString("abcdef"));
   EXPECT_EQ(console.machine().keys.size(), 2u);

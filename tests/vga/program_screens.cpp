@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "screen/headless_console.h"
 #include "screen/key_codes.h"
@@ -53,8 +54,9 @@ screen::Snapshot ScreenAfterKeys(std::string_view keys) {
   console.SetRecordFrames(false);
   screen::ConsoleBinding binding(console);
   console.PushKeys(keys);
+  app::FormFileIo formFileIo;
   try {
-    app::RunProgram();
+    app::RunProgram(formFileIo);
   } catch (const screen::KeysExhausted&) {
     return screen::TakeSnapshot(console.machine(),
                                 screen::FrameClock::FrameIndex(console.Now()));

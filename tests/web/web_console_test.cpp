@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/form_file_images.h"
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "fake_page.h"
 #include "screen/key_codes.h"
@@ -58,8 +59,9 @@ class WebConsoleTest : public ::testing::Test {
     WebConsole console(&MarkedForms, scratch_.string());
     ThePage().console = &console;
     screen::ConsoleBinding binding(console);
+    app::FormFileIo formFileIo;
     try {
-      app::RunProgram();
+      app::RunProgram(formFileIo);
     } catch (const PageExit& exit) {
       return exit.code;
     } catch (const PageClosed&) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
 #include "e2e/expected_form_file.h"
@@ -141,8 +142,9 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
       std::string why;
       if (!console->Open(&why)) _exit(91);
       static screen::ConsoleBinding binding(*console);
-      console->SetEndHook(&app::SaveMarkedFormsUnattended);
-      app::RunProgram();
+      static app::FormFileIo formFileIo;
+      console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
+      app::RunProgram(formFileIo);
     } catch (...) {
     }
     _exit(92);

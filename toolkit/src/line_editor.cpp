@@ -62,9 +62,8 @@ PString LeftStr(const PString& text, int n) {
 }
 
 std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
-                      std::uint16_t maxLength, char fillChar, char maskChar, bool startEmpty,
-                      bool masked, bool numericOnly, bool returnExtendedKeys, bool returnOnEsc,
-                      Window& window) {
+                      const EditOptions& options, Window& window) {
+  const std::uint16_t maxLength = options.maxLength;
   // An unopened window ends the edit as Esc would, so a caller that moves on
   // by the result cannot spin on it.
   if (window.Hidden) return kKeyEsc;
@@ -75,11 +74,11 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
   f.row = row;
   f.width = maxLength;
   if (column + maxLength > window.InnerWidth) f.width = std::max(0, window.InnerWidth - column + 1);
-  f.fillChar = fillChar;
-  f.maskChar = maskChar;
-  f.masked = masked;
+  f.fillChar = options.fillChar;
+  f.maskChar = options.maskChar;
+  f.masked = options.masked;
   f.window = &window;
-  f.text = startEmpty ? PString() : value;
+  f.text = options.startEmpty ? PString() : value;
   const PString entryValue = value;
 
   screen::Console& console = screen::BoundConsole();
@@ -92,7 +91,7 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
     const std::uint8_t key = console.NextKey();
     if (key == kKeyExtended) {
       const std::uint8_t scanCode = console.NextKey();
-      if (returnExtendedKeys) {
+      if (options.returnExtendedKeys) {
         value = f.text;
         return scanCode;
       }
@@ -102,14 +101,14 @@ std::uint8_t EditLine(std::uint8_t column, std::uint8_t row, PString& value,
       } else if (key == kKeyEnter) {
         done = true;
       } else if (key == kKeyEsc) {
-        if (returnOnEsc) {
+        if (options.returnOnEsc) {
           result = kKeyEsc;
           done = true;
         } else {
-          f.text = startEmpty ? PString() : entryValue;
+          f.text = options.startEmpty ? PString() : entryValue;
         }
       }
-      if (Qualifies(key, numericOnly) && static_cast<int>(f.text.size()) < f.width) {
+      if (Qualifies(key, options.numericOnly) && static_cast<int>(f.text.size()) < f.width) {
         f.text.Append(static_cast<char>(key));
       }
     }

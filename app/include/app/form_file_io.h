@@ -2,7 +2,9 @@
 
 // What writing a form file asks of the operating system, kept behind one
 // narrow seam so that a test can make any single step fail. Every operation
-// returns 0, or the errno value that describes its failure.
+// returns 0, or the errno value that describes its failure. The program entry
+// passes the operating system's io (this class as it stands) to the saving
+// code; a test passes one of its own.
 
 #include <sys/types.h>
 
@@ -35,11 +37,5 @@ class FormFileIo {
   // Removes a temporary file that will not be used; nothing is reported.
   virtual void Discard(const std::string& tempName);
 };
-
-// The io that the form files go through: the operating system's, unless a
-// test put its own in. The caller keeps `io` alive while it is in use;
-// nullptr puts the operating system's back.
-FormFileIo& CurrentFormFileIo();
-void UseFormFileIo(FormFileIo* io);
 
 }  // namespace app

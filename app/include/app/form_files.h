@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/form_file_io.h"
 #include "screen/pstring.h"
 
 namespace app {
@@ -22,14 +23,14 @@ std::string_view FormFileBanner();
 // 239 bytes plus the length of RecruiterAddress.
 std::string FormFileFooter();
 
-// Turns InfoWindow into the saving screen, writes every marked form and
-// waits for a key. When a file fails, the other marked forms are still
+// Turns InfoWindow into the saving screen, writes every marked form through
+// `io` and waits for a key. When a file fails, the other marked forms are still
 // written; then each failure is reported on stderr and the run ends with the
 // I/O error number of the first one.
-void SaveMarkedForms();
+void SaveMarkedForms(FormFileIo& io);
 
 // The same writing without the key wait, for a run that a hang-up or a
 // termination request ends.
-void SaveMarkedFormsUnattended();
+void SaveMarkedFormsUnattended(FormFileIo& io);
 
 }  // namespace app

@@ -12,7 +12,9 @@
 // the primitives below; it makes no pacing decision of its own.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "screen/machine.h"
 #include "screen/snapshot.h"
@@ -79,9 +81,11 @@ class Console {
   // Run when a hang-up or a termination request ends the run (outside any
   // signal handler, at one of the points console_pacing.cpp names); the
   // application saves the user's forms there. The run then ends as that
-  // signal ends it.
-  using EndHook = void (*)();
-  void SetEndHook(EndHook hook) { endHook_ = hook; }
+  // signal ends it. It may hold what it saves through (the program's form
+  // file io); what it refers to must outlive the console's use of it.
+  // Calling it allocates nothing.
+  using EndHook = std::function<void()>;
+  void SetEndHook(EndHook hook) { endHook_ = std::move(hook); }
   // The heap ran out (screen/heap_overflow.h): the end hook runs, unless
   // the run is ending already, then run-time error 203.
   [[noreturn]] void EndByHeapOverflow();
@@ -167,7 +171,7 @@ class Console {
   [[noreturn]] void EndAsSignal(int signal);
 
   Machine machine_;
-  EndHook endHook_ = nullptr;
+  EndHook endHook_;
   bool ending_ = false;
 
   // Pacing state.

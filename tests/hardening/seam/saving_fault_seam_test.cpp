@@ -106,11 +106,10 @@ TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {
   FormValue(3, 1) = "third";
   Put("asc_app.qel", "the old asc form\r\n");
   FailingAscIo io(c.fault, c.nthWrite, c.error);
-  UseFormFileIo(&io);
   console_.PushKeys(" ");
 
   try {
-    SaveMarkedForms();
+    SaveMarkedForms(io);
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "program_screens.h"
 #include "screen/headless_console.h"
@@ -34,8 +35,9 @@ std::string RipFileOfRun(const std::filesystem::path& folder, const std::string&
   console.SetRecordFrames(false);
   screen::ConsoleBinding binding(console);
   console.PushKeys(keys);
+  app::FormFileIo formFileIo;
   try {
-    app::RunProgram();
+    app::RunProgram(formFileIo);
   } catch (const screen::ProgramExit&) {
   }
   std::filesystem::current_path(home);
