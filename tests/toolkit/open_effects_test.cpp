@@ -1,16 +1,29 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <vector>
 
-#include "toolkit/draw_observer.h"
+#include "screen/headless_console.h"
+#include "screen/machine.h"
+#include "screen/screen_primitives.h"
 #include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit {
 namespace {
 
-// One rectangle as Open drew it, with the number of waits made before it.
+// The rectangle a screen shows: the cells that differ from the blank mode 3
+// screen, and whether the window's title stands in its top row.
+struct DrawnRect {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  bool TitleShown = false;
+  friend bool operator==(const DrawnRect&, const DrawnRect&) = default;
+};
+
+// One rectangle as a display showed it, with the number of waits made
+// before it was drawn.
 struct Step {
   DrawnRect rect;
   std::size_t waitsBefore;
@@ -22,40 +35,100 @@ void PrintTo(const Step& s, std::ostream* os) {
       << ")" << (s.rect.TitleShown ? " with title" : "") << " after " << s.waitsBefore << " waits";
 }
 
+// Every effect step waits `delayMs` first; at 20 ms each wait spans at least
+// one retrace, so the display shows every rectangle that a wait follows.
+constexpr std::uint16_t kDelayMs = 20;
+static_assert(kDelayMs * screen::Nanos{1'000'000} > screen::FrameClock::kPeriod);
+
 class OpenEffectsTest : public ToolkitTest {
  protected:
-  void SetUp() override {
-    ToolkitTest::SetUp();
-    SetDrawObserver([this](const DrawnRect& r) {
-      steps.push_back({r, console.waits().size() - waitBase});
-    });
+  // Opens `w` with `effect` and reads the steps back from the frames the
+  // display showed: the last frame of each wait shows what was drawn after
+  // the waits before it, and a frame after the Open shows the final draw.
+  std::vector<Step> OpenAndWatch(Window& w, std::uint8_t effect) {
+    const std::size_t framesBefore = console.frames().size();
+    const std::size_t waitsBefore = console.waits().size();
+    const screen::Nanos start = console.Now();
+    w.Open(true, effect, kDelayMs);
+    const std::size_t waits = console.waits().size() - waitsBefore;
+    console.Advance(screen::FrameClock::kPeriod);
+
+    const screen::Nanos delay = screen::Nanos{kDelayMs} * 1'000'000;
+    std::vector<Step> steps;
+    std::vector<std::size_t> lastFrameOfWait(waits + 1, 0);
+    std::vector<bool> seen(waits + 1, false);
+    for (std::size_t i = framesBefore; i < console.frames().size(); ++i) {
+      const screen::Nanos shownAt = console.frames()[i].frame * screen::FrameClock::kPeriod;
+      // Shown during wait k (1-based) or, as k = waits + 1, after the Open.
+      const auto k = static_cast<std::size_t>((shownAt - start + delay - 1) / delay);
+      const std::size_t slot = std::min(k, waits + 1) - 1;
+      lastFrameOfWait[slot] = i;
+      seen[slot] = true;
+    }
+    for (std::size_t slot = 0; slot <= waits; ++slot) {
+      if (!seen[slot]) {
+        ADD_FAILURE() << "no frame shown in wait " << slot + 1;
+        continue;
+      }
+      const screen::Snapshot& frame = console.frames()[lastFrameOfWait[slot]];
+      // The first wait comes before anything is drawn.
+      if (slot == 0 && waits > 0) {
+        EXPECT_EQ(frame.video, blank_) << "the screen before the first step";
+        continue;
+      }
+      steps.push_back({RectShown(frame, w.Title.str()), slot});
+    }
+    return steps;
   }
-  void TearDown() override { SetDrawObserver(nullptr); }
 
   // The steps of an effect: the i-th rectangle after i waits, none shows the
-  // title; then the final draw of the whole window with the title, with no
-  // wait of its own.
-  static std::vector<Step> Expected(const std::vector<DrawnRect>& rects, DrawnRect final) {
+  // title; then the final draw of the whole window with its title (if it has
+  // one), with no wait of its own. The final draw covers the last rectangle
+  // at once, so no display ever shows that one: it must be the whole window.
+  static std::vector<Step> Expected(const std::vector<DrawnRect>& rects, DrawnRect final,
+                                    bool titled = true) {
+    EXPECT_EQ(rects.back(), final) << "the last step draws the whole window";
     std::vector<Step> expected;
-    for (std::size_t i = 0; i < rects.size(); ++i) expected.push_back({rects[i], i + 1});
-    final.TitleShown = true;
+    for (std::size_t i = 0; i + 1 < rects.size(); ++i) expected.push_back({rects[i], i + 1});
+    final.TitleShown = titled;
     expected.push_back({final, rects.size()});
     return expected;
   }
 
-  // Starts a fresh record for the next Open.
-  void Restart() {
-    steps.clear();
-    waitBase = console.waits().size();
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    blank_ = Screen();
   }
 
-  std::vector<Step> steps;
-  std::size_t waitBase = 0;
+ private:
+  DrawnRect RectShown(const screen::Snapshot& frame, const std::string& title) const {
+    DrawnRect r{screen::kColumns + 1, screen::kRows + 1, 0, 0, false};
+    for (int row = 1; row <= screen::kRows; ++row) {
+      for (int column = 1; column <= screen::kColumns; ++column) {
+        const std::size_t at = screen::CellOffset(column, row);
+        if (frame.video[at] == blank_[at] && frame.video[at + 1] == blank_[at + 1]) continue;
+        r.Left = std::min(r.Left, column);
+        r.Top = std::min(r.Top, row);
+        r.Right = std::max(r.Right, column);
+        r.Bottom = std::max(r.Bottom, row);
+      }
+    }
+    if (!title.empty() && r.Top <= screen::kRows) {
+      std::string top;
+      for (int column = r.Left; column <= r.Right; ++column) {
+        top.push_back(static_cast<char>(frame.video[screen::CellOffset(column, r.Top)]));
+      }
+      r.TitleShown = top.find(title) != std::string::npos;
+    }
+    return r;
+  }
+
+  Video blank_{};
 };
 
 TEST_F(OpenEffectsTest, GrowingColumnThenWidening) {
   WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
-  w->Open(true, 1, 20);
+  const std::vector<Step> steps = OpenAndWatch(*w, 1);
   const std::vector<DrawnRect> rects = {
       {19, 10, 21, 11}, {19, 9, 21, 12}, {19, 8, 21, 13}, {19, 7, 21, 14}, {19, 6, 21, 15},
       {19, 5, 21, 15},  {18, 5, 22, 15}, {17, 5, 23, 15}, {16, 5, 24, 15}, {15, 5, 25, 15},
@@ -67,7 +140,7 @@ TEST_F(OpenEffectsTest, GrowingColumnThenWidening) {
 
 TEST_F(OpenEffectsTest, GrowingRowThenHeightening) {
   WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
-  w->Open(true, 2, 20);
+  const std::vector<Step> steps = OpenAndWatch(*w, 2);
   const std::vector<DrawnRect> rects = {
       {19, 9, 21, 11}, {18, 9, 22, 11}, {17, 9, 23, 11}, {16, 9, 24, 11}, {15, 9, 25, 11},
       {14, 9, 26, 11}, {13, 9, 27, 11}, {12, 9, 28, 11}, {11, 9, 29, 11}, {10, 9, 30, 11},
@@ -82,15 +155,13 @@ TEST_F(OpenEffectsTest, GrowingRowThenHeightening) {
 TEST_F(OpenEffectsTest, OddSidesStartTwoCellsWide) {
   // W = 5, H = 3: CX = 12, CY = 6.
   WindowPtr w = Init(10, 5, 15, 8, "Hi", DarkScheme, SingleFrame, 0, false);
-  w->Open(true, 1, 0);
   EXPECT_EQ(
-      steps,
+      OpenAndWatch(*w, 1),
       Expected({{12, 6, 13, 7}, {12, 5, 13, 8}, {12, 5, 13, 8}, {11, 5, 14, 8}, {10, 5, 15, 8}},
                {10, 5, 15, 8}));
-  Restart();
-  w->Open(true, 2, 0);
+  console.SetTextMode(3);
   EXPECT_EQ(
-      steps,
+      OpenAndWatch(*w, 2),
       Expected({{12, 6, 13, 7}, {11, 6, 14, 7}, {10, 6, 15, 7}, {10, 6, 15, 7}, {10, 5, 15, 8}},
                {10, 5, 15, 8}));
 }
@@ -98,23 +169,19 @@ TEST_F(OpenEffectsTest, OddSidesStartTwoCellsWide) {
 TEST_F(OpenEffectsTest, OneCellAxisHasOnePhaseStep) {
   // X2 = X1 + 1: the widening phase of effect 1 has one step.
   WindowPtr narrow = Init(10, 5, 11, 9, "", DarkScheme, SingleFrame, 0, false);
-  narrow->Open(true, 1, 0);
   // H = 4: CY = 7, the column grows from rows 7-8 to rows 6-9.
-  std::vector<Step> expected = {
-      {{10, 7, 11, 8}, 1}, {{10, 6, 11, 9}, 2}, {{10, 5, 11, 9}, 3}, {{10, 5, 11, 9}, 3}};
-  EXPECT_EQ(steps, expected);
-  Restart();
+  EXPECT_EQ(OpenAndWatch(*narrow, 1),
+            Expected({{10, 7, 11, 8}, {10, 6, 11, 9}, {10, 5, 11, 9}}, {10, 5, 11, 9}, false));
+  console.SetTextMode(3);
   // Y2 = Y1 + 1: the heightening phase of effect 2 has one step.
   WindowPtr flat = Init(10, 5, 14, 6, "", DarkScheme, SingleFrame, 0, false);
-  flat->Open(true, 2, 0);
-  expected = {{{11, 5, 13, 6}, 1}, {{10, 5, 14, 6}, 2}, {{10, 5, 14, 6}, 3}, {{10, 5, 14, 6}, 3}};
-  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(OpenAndWatch(*flat, 2),
+            Expected({{11, 5, 13, 6}, {10, 5, 14, 6}, {10, 5, 14, 6}}, {10, 5, 14, 6}, false));
 }
 
 TEST_F(OpenEffectsTest, AtOnceIsOneDrawWithoutWaiting) {
   WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
-  w->Open(true, 0, 20);
-  EXPECT_EQ(steps, (std::vector<Step>{{{10, 5, 30, 15, true}, 0}}));
+  EXPECT_EQ(OpenAndWatch(*w, 0), (std::vector<Step>{{{10, 5, 30, 15, true}, 0}}));
   EXPECT_TRUE(console.waits().empty());
 }
 

@@ -1,9 +1,6 @@
 #include "draw_rect.h"
 
-#include <utility>
-
 #include "screen/screen_primitives.h"
-#include "toolkit/draw_observer.h"
 
 namespace toolkit {
 namespace {
@@ -26,11 +23,6 @@ enum ColourByte {
 
 constexpr std::uint8_t kShadowPattern = 0xB0;  // ░
 constexpr std::uint8_t kAttributeShadow = 2;
-
-DrawObserver& Observer() {
-  static DrawObserver observer;
-  return observer;
-}
 
 void DrawFrame(const Window& w, const OpenState& open, int left, int top, int right, int bottom) {
   const int titleEnd = open.TitleCol + static_cast<int>(w.Title.size()) - 1;
@@ -81,13 +73,8 @@ void DrawTitle(const Window& w, const OpenState& open, int top) {
 
 }  // namespace
 
-void SetDrawObserver(DrawObserver observer) {
-  Observer() = std::move(observer);
-}
-
 void DrawRect(const Window& window, const OpenState& open, int left, int top, int right,
               int bottom) {
-  if (Observer()) Observer()(DrawnRect{left, top, right, bottom, open.TitleShown});
   if (open.Draw) {
     DrawFrame(window, open, left, top, right, bottom);
     DrawInterior(window, left, top, right, bottom);
