@@ -46,25 +46,6 @@ struct Failure {
   throw Failure{where + ": " + what};
 }
 
-// Splits UTF-8 text into its code points; nullopt on a malformed sequence.
-std::optional<std::vector<char32_t>> DecodeUtf8(const std::string& text) {
-  std::vector<char32_t> out;
-  for (std::size_t i = 0; i < text.size();) {
-    auto b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || (extra > 0 && i + extra >= text.size())) return std::nullopt;
-    char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-      auto c = static_cast<unsigned char>(text[i + k]);
-      if ((c >> 6) != 2) return std::nullopt;
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    out.push_back(cp);
-    i += extra + 1;
-  }
-  return out;
-}
-
 std::string EncodeUtf8(char32_t cp) {
   std::string s;
   codepage::AppendUtf8(s, cp);
@@ -72,7 +53,7 @@ std::string EncodeUtf8(char32_t cp) {
 }
 
 std::vector<std::uint8_t> ToCp437(const std::string& utf8, const std::string& where) {
-  auto cps = DecodeUtf8(utf8);
+  auto cps = codepage::DecodeUtf8(utf8);
   if (!cps) Fail(where, "not valid UTF-8");
   std::vector<std::uint8_t> out;
   for (char32_t cp : *cps) {
@@ -118,7 +99,7 @@ using PictureBytes = std::array<std::uint8_t, kRows * kColumns * 2>;
 PictureBytes ReadPicture(const std::string& path) {
   std::map<char32_t, std::uint8_t> keys;
   std::vector<std::vector<std::uint8_t>> chars;
-  std::vector<std::vector<char32_t>> attrs;
+  std::vector<std::u32string> attrs;
   enum class Section { kHeader, kChars, kAttrs } section = Section::kHeader;
 
   for (const Line& line : ReadLines(path)) {
@@ -135,7 +116,7 @@ PictureBytes ReadPicture(const std::string& path) {
       std::istringstream fields(t.substr(4));
       std::string key, hex;
       fields >> key >> hex;
-      auto cps = DecodeUtf8(key);
+      auto cps = codepage::DecodeUtf8(key);
       if (!cps || cps->size() != 1 || (*cps)[0] == '|') Fail(where, "a key is one character");
       if (hex.size() != 2 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         Fail(where, "an attribute is two hex digits");
@@ -150,7 +131,7 @@ PictureBytes ReadPicture(const std::string& path) {
           Fail(where, "row has " + std::to_string(row.size()) + " cells, not 80");
         chars.push_back(row);
       } else if (section == Section::kAttrs) {
-        auto row = DecodeUtf8(inner);
+        auto row = codepage::DecodeUtf8(inner);
         if (!row) Fail(where, "not valid UTF-8");
         if (row->size() != kColumns)
           Fail(where, "row has " + std::to_string(row->size()) + " keys, not 80");

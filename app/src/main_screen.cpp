@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#include <initializer_list>
 
+#include "dash_rule.h"
 #include "screen/pstring.h"
 
 namespace app {
@@ -16,16 +16,6 @@ namespace {
 
 using screen::PString;
 
-// "-" then that many "─" (byte 196), for each run.
-PString DashedRule(std::initializer_list<int> runs) {
-  PString rule;
-  for (int run : runs) {
-    rule.Append('-');
-    for (int i = 0; i < run; ++i) rule.Append('\xC4');
-  }
-  return rule;
-}
-
 struct UsageLine {
   std::uint8_t attr;
   PString text;
@@ -35,7 +25,7 @@ struct UsageLine {
 const std::array<UsageLine, 7>& UsageText() {
   static const std::array<UsageLine, 7> kText = {{
       {0x0B, "vorlaine application generator"},
-      {0x08, DashedRule({4, 10, 9, 15, 9, 5, 2, 2})},
+      {0x08, PString(DashRule({4, 10, 9, 15, 9, 5, 2, 2}))},
       {0x03, "choose appform with lightbar, press enter to  edit. \"c\" in the"},
       {0x03, "right column indicates that it has been completed, a \"s\" means"},
       {0x03, "it will be  saved  (press  <ins> to toggle  savestate)... when"},

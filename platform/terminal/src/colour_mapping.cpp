@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "terminal/decimal.h"
+
 namespace terminal {
 namespace {
 
@@ -40,10 +42,6 @@ int NearestCubeLevel(int v) {
     if (std::abs(kCubeLevels[i] - v) < std::abs(kCubeLevels[best] - v)) best = i;
   }
   return best;
-}
-
-void AppendNumber(std::string& out, int n) {
-  out += std::to_string(n);
 }
 
 }  // namespace
@@ -125,7 +123,7 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
     out += kHex[v & 15];
   };
   out += "\x1b]4;";
-  AppendNumber(out, slot);
+  AppendDecimal(out, slot);
   out += ";rgb:";
   hex(colour.red);
   out += '/';
@@ -140,15 +138,15 @@ void AppendColourParams(std::string& out, const TermColour& colour, bool backgro
   switch (mode) {
     case ColourMode::TrueColour:
       out += background ? "48;2;" : "38;2;";
-      AppendNumber(out, colour.rgb.red);
+      AppendDecimal(out, colour.rgb.red);
       out += ';';
-      AppendNumber(out, colour.rgb.green);
+      AppendDecimal(out, colour.rgb.green);
       out += ';';
-      AppendNumber(out, colour.rgb.blue);
+      AppendDecimal(out, colour.rgb.blue);
       return;
     case ColourMode::Palette256:
       out += background ? "48;5;" : "38;5;";
-      AppendNumber(out, colour.index);
+      AppendDecimal(out, colour.index);
       return;
     case ColourMode::Monochrome:
       out += background ? "49" : "39";
@@ -159,7 +157,7 @@ void AppendColourParams(std::string& out, const TermColour& colour, bool backgro
   }
   // 30-37 and 40-47 for the dark eight, 90-97 and 100-107 for the bright.
   int base = colour.index < 8 ? (background ? 40 : 30) : (background ? 100 : 90);
-  AppendNumber(out, base + (colour.index & 7));
+  AppendDecimal(out, base + (colour.index & 7));
 }
 
 }  // namespace terminal

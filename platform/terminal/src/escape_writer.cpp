@@ -1,8 +1,7 @@
 #include "terminal/escape_writer.h"
 
-#include <charconv>
-
 #include "terminal/colour_mapping.h"
+#include "terminal/decimal.h"
 #include "codepage/cp437_glyphs.h"
 
 namespace terminal {
@@ -20,9 +19,7 @@ std::size_t OneParameterBytes(int n) {
 }  // namespace
 
 void EscapeWriter::Number(int n) {
-  char digits[12];
-  auto end = std::to_chars(digits, digits + sizeof(digits), n).ptr;
-  out_.append(digits, end);
+  AppendDecimal(out_, n);
 }
 
 void EscapeWriter::ResetPen(const Pen& pen) {
