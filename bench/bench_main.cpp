@@ -18,7 +18,7 @@
 #include "key_stream.h"
 #include "output_table.h"
 #include "responsiveness.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "session_run.h"
 #include "workloads.h"
 
@@ -57,7 +57,7 @@ Options TakeOptions(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   Options options = TakeOptions(argc, argv);
-  e2e::ScratchDir scratch;
+  support::ScratchDir scratch;
   // The headless runs write their form files into the current directory.
   if (scratch.path().empty() || chdir(scratch.path().c_str()) != 0) {
     std::fprintf(stderr, "vorlaine_bench: no scratch directory\n");

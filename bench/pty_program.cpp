@@ -1,34 +1,14 @@
 #include "pty_program.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
-#include <utmp.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 namespace bench {
-namespace {
-
-timespec Timespec(Nanos n) {
-  if (n < 0) n = 0;
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(n / kSecond);
-  ts.tv_nsec = static_cast<long>(n % kSecond);
-  return ts;
-}
-
-}  // namespace
 
 Nanos MonotonicNow() {
   timespec ts{};
@@ -36,45 +16,21 @@ Nanos MonotonicNow() {
   return static_cast<Nanos>(ts.tv_sec) * kSecond + ts.tv_nsec;
 }
 
-PtyProgram::PtyProgram(const std::string& binary, const std::filesystem::path& workDir) {
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
-  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-  fcntl(master_, F_SETFD, FD_CLOEXEC);
-  fcntl(slave_, F_SETFD, FD_CLOEXEC);
-  // Built before the fork: the child only calls what is safe there.
-  std::vector<std::string> env = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin"};
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string path = binary;
-  std::string dir = workDir.string();
-  char* argv[] = {path.data(), nullptr};
-
-  startedAt_ = MonotonicNow();
-  pid_ = fork();
-  if (pid_ == 0) {
-    if (login_tty(slave_) != 0 || chdir(dir.c_str()) != 0) _exit(126);
-    execve(path.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  if (pid_ > 0) pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-}
-
-PtyProgram::~PtyProgram() {
-  if (pid_ > 0 && !end_) {
-    kill(pid_, SIGKILL);
-    Reap(true);
-  }
-  for (int fd : {master_, slave_, pidfd_}) {
-    if (fd >= 0) close(fd);
-  }
+PtyProgram::PtyProgram(const std::string& binary, const std::filesystem::path& workDir)
+    : startedAt_(MonotonicNow()), child_({.argv = {binary}, .workDir = workDir}) {
+  // One chunk per pump that brought output: when its first piece was read,
+  // and how far the output then reached. Output is read only in Pump, which
+  // opens the chunk.
+  child_.OnOutput([this](std::string_view bytes) {
+    if (drainRate_ > 0) allowance_ -= static_cast<double>(bytes.size());
+    if (chunks_.back().end == 0) chunks_.back().at = MonotonicNow();
+    chunks_.back().end = child_.output().size();
+  });
+  child_.LimitReads([this] { return Allowance(); });
 }
 
 long PtyProgram::VoluntarySwitches() const {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
@@ -88,15 +44,11 @@ Nanos PtyProgram::Type(std::string_view bytes) {
   switchesAtType_ = VoluntarySwitches();
   lastTypedAt_ = MonotonicNow();
   while (!bytes.empty()) {
-    ssize_t n = write(master_, bytes.data(), bytes.size());
-    if (n <= 0) break;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    std::size_t n = child_.Type(bytes);
+    if (n == 0) break;
+    bytes.remove_prefix(n);
   }
   return lastTypedAt_;
-}
-
-void PtyProgram::Signal(int signal) const {
-  if (pid_ > 0 && !end_) kill(pid_, signal);
 }
 
 void PtyProgram::SetDrainRate(double bytesPerSecond) {
@@ -112,37 +64,15 @@ std::size_t PtyProgram::Allowance() {
   allowance_ = std::min(allowance_ + drainRate_ * static_cast<double>(now - allowanceAt_) / 1e9,
                         drainRate_ * 0.004);
   allowanceAt_ = now;
-  return static_cast<std::size_t>(allowance_);
+  return allowance_ > 0 ? static_cast<std::size_t>(allowance_) : 0;
 }
 
-int PtyProgram::Unread(int fd) const {
-  int n = 0;
-  return ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
-}
-
-bool PtyProgram::Drain() {
-  bool any = false;
-  char buffer[16384];
-  for (;;) {
-    std::size_t room = std::min(sizeof buffer, Allowance());
-    if (room == 0) break;
-    ssize_t n = read(master_, buffer, room);
-    if (n <= 0) break;
-    if (drainRate_ > 0) allowance_ -= static_cast<double>(n);
-    if (!any) chunks_.push_back({MonotonicNow(), 0});
-    any = true;
-    output_.append(buffer, static_cast<std::size_t>(n));
-    chunks_.back().end = output_.size();
-  }
-  return any;
-}
-
-void PtyProgram::Reap(bool block) {
-  if (end_ || pid_ <= 0) return;
+void PtyProgram::NoteEnd() {
+  if (end_ || !child_.Ended()) return;
   ProgramEnd end;
-  pid_t got = wait4(pid_, &end.status, block ? 0 : WNOHANG, &end.usage);
-  if (got != pid_) return;
+  end.status = *child_.Ended();
   end.at = MonotonicNow();
+  if (child_.usage()) end.usage = *child_.usage();
   end_ = end;
 }
 
@@ -153,7 +83,7 @@ void PtyProgram::SampleMemory() {
   // a high-water mark, so nothing earlier is missed.
   if (end_ || output_.empty() || now - lastMemorySample_ < 5 * kMs) return;
   lastMemorySample_ = now;
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmHWM:", 0) == 0) {
@@ -164,28 +94,20 @@ void PtyProgram::SampleMemory() {
 }
 
 bool PtyProgram::Pump(Nanos timeout) {
+  const std::size_t before = chunks_.size();
   // While the link's allowance is spent, only the program's end wakes the
   // wait before it refills.
-  bool reading = Allowance() > 0;
-  if (!reading) timeout = std::min(timeout, kMs);
-  pollfd fds[2] = {{pidfd_, POLLIN, 0}, {reading ? master_ : -1, POLLIN, 0}};
-  nfds_t count = 2;
-  if (pidfd_ < 0 || end_) fds[0].fd = -1;
-  timespec limit = Timespec(timeout);
-  ppoll(fds, count, &limit, nullptr);
-  bool any = Drain();
+  if (Allowance() == 0) timeout = std::min(timeout, kMs);
+  chunks_.push_back({0, 0});  // a chunk to fill, dropped if nothing comes
+  child_.Pump(std::chrono::nanoseconds(timeout));
+  if (chunks_.back().end == 0) chunks_.pop_back();
   SampleMemory();
-  if (fds[0].fd >= 0 && (fds[0].revents & POLLIN)) {
-    Drain();  // what it wrote last
-    Reap(true);
-  } else if (pidfd_ < 0) {
-    Reap(false);
-  }
-  return any;
+  NoteEnd();
+  return chunks_.size() > before;
 }
 
 bool PtyProgram::InKeyWait() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/syscall");
+  std::ifstream in("/proc/" + std::to_string(pid()) + "/syscall");
   long number = -1;
   unsigned long args[4] = {1, 1, 1, 1};
   in >> number >> std::hex >> args[0] >> args[1] >> args[2];
@@ -210,7 +132,7 @@ std::optional<Nanos> PtyProgram::AwaitKeyWait(Nanos timeout) {
     // A frame that is being sent is no wait yet: look once output has
     // stopped for a moment.
     bool fresh = Pump(kMs);
-    if (!fresh && InKeyWait() && !Drain()) {
+    if (!fresh && InKeyWait() && !Pump(0)) {
       Nanos lastOutput = chunks_.empty() ? 0 : chunks_.back().at;
       return std::max(lastOutput, lastTypedAt_);
     }
@@ -235,7 +157,7 @@ bool PtyProgram::AwaitDrained(Nanos timeout) {
   int quiet = 0;
   while (!end_ && MonotonicNow() < deadline) {
     bool fresh = Pump(kMs);
-    quiet = !fresh && Unread(master_) == 0 && InKeyWait() ? quiet + 1 : 0;
+    quiet = !fresh && child_.UnreadOutput() == 0 && InKeyWait() ? quiet + 1 : 0;
     if (quiet == 3) return true;
   }
   return false;
@@ -250,14 +172,14 @@ std::optional<ProgramEnd> PtyProgram::AwaitEnd(Nanos timeout) {
   }
   // The rest as it would come in later: its timing no longer counts.
   drainRate_ = 0;
-  Drain();
+  Pump(0);
   return end_;
 }
 
 std::optional<Nanos> PtyProgram::CpuTime() const {
   clockid_t clock{};
   timespec ts{};
-  if (end_ || clock_getcpuclockid(pid_, &clock) != 0 || clock_gettime(clock, &ts) != 0) {
+  if (end_ || clock_getcpuclockid(pid(), &clock) != 0 || clock_gettime(clock, &ts) != 0) {
     return std::nullopt;
   }
   return static_cast<Nanos>(ts.tv_sec) * kSecond + ts.tv_nsec;

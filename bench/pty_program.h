@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/pty_child.h"
+
 namespace bench {
 
 // CLOCK_MONOTONIC, in nanoseconds.
@@ -38,13 +40,11 @@ class PtyProgram {
  public:
   // Runs `binary` with `workDir` as its current directory.
   PtyProgram(const std::string& binary, const std::filesystem::path& workDir);
-  // Kills the program if it still runs.
-  ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
 
-  bool Started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool Started() const { return child_.Started(); }
+  pid_t pid() const { return child_.pid(); }
   // Just before the fork.
   Nanos startedAt() const { return startedAt_; }
 
@@ -58,7 +58,7 @@ class PtyProgram {
   // key typed if it has written nothing since.
   std::optional<Nanos> AwaitKeyWait(Nanos timeout);
   std::optional<ProgramEnd> AwaitEnd(Nanos timeout);
-  void Signal(int signal) const;
+  void Signal(int signal) const { child_.Signal(signal); }
 
   // User and system time so far; nothing once the program has ended.
   std::optional<Nanos> CpuTime() const;
@@ -77,36 +77,29 @@ class PtyProgram {
   // key.
   bool AwaitDrained(Nanos timeout);
 
-  const std::string& output() const { return output_; }
+  const std::string& output() const { return child_.output(); }
   const std::vector<OutputChunk>& chunks() const { return chunks_; }
 
  private:
   // Sleeps until output, the program's end or `timeout`; true when output came.
   bool Pump(Nanos timeout);
-  bool Drain();
-  void Reap(bool block);
+  void NoteEnd();
   // Blocked in ppoll() with no time limit: only the wait for a key does that.
   bool InKeyWait() const;
   void SampleMemory();
+  // Bytes the reader may take now, at `drainRate_` bytes per second.
+  std::size_t Allowance();
+  long VoluntarySwitches() const;
 
-  int master_ = -1;
-  int slave_ = -1;  // kept open, so nothing the program writes is lost
-  int pidfd_ = -1;
-  pid_t pid_ = -1;
   Nanos startedAt_ = 0;
+  support::PtyChild child_;
   Nanos lastTypedAt_ = 0;
   long switchesAtType_ = 0;
   Nanos lastMemorySample_ = 0;
   long peakResidentKib_ = 0;
-  // Bytes the reader may take now, at `drainRate_` bytes per second.
-  std::size_t Allowance();
-  int Unread(int fd) const;
-  long VoluntarySwitches() const;
-
   double drainRate_ = 0;
   double allowance_ = 0;
   Nanos allowanceAt_ = 0;
-  std::string output_;
   std::vector<OutputChunk> chunks_;
   std::optional<ProgramEnd> end_;
 };

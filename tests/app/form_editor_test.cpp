@@ -57,24 +57,24 @@ TEST_P(FieldRingTest, KeysLeadToTheTabledField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ring, FieldRingTest,
-    ::testing::Values(RingCase{"ArtistUpFromFirstToLast", 1, Ext(kUp), 19},
-                      RingCase{"ArtistUpTwice", 2, Ext(kUp, 2), 18},
-                      RingCase{"ArtistDown18", 3, Ext(kDown, 18), 19},
-                      RingCase{"ArtistDown19Wraps", 4, Ext(kDown, 19), 1},
+    ::testing::Values(RingCase{"ArtistUpFromFirstToLast", 1, Ext(kScanUp), 19},
+                      RingCase{"ArtistUpTwice", 2, Ext(kScanUp, 2), 18},
+                      RingCase{"ArtistDown18", 3, Ext(kScanDown, 18), 19},
+                      RingCase{"ArtistDown19Wraps", 4, Ext(kScanDown, 19), 1},
                       RingCase{"ArtistEnter19Wraps", 5, Repeat("\r", 19), 1},
-                      RingCase{"ArtistUpThenDown", 1, Ext(kUp) + Ext(kDown), 1},
-                      RingCase{"BoardUpFromFirstToLast", 6, Ext(kUp), 19},
-                      RingCase{"BoardDown19Wraps", 6, Ext(kDown, 19), 1},
-                      RingCase{"SiteUpFromFirstToLast", 7, Ext(kUp), 16},
-                      RingCase{"SiteDown15", 7, Ext(kDown, 15), 16},
-                      RingCase{"SiteDown16Wraps", 7, Ext(kDown, 16), 1},
+                      RingCase{"ArtistUpThenDown", 1, Ext(kScanUp) + Ext(kScanDown), 1},
+                      RingCase{"BoardUpFromFirstToLast", 6, Ext(kScanUp), 19},
+                      RingCase{"BoardDown19Wraps", 6, Ext(kScanDown, 19), 1},
+                      RingCase{"SiteUpFromFirstToLast", 7, Ext(kScanUp), 16},
+                      RingCase{"SiteDown15", 7, Ext(kScanDown, 15), 16},
+                      RingCase{"SiteDown16Wraps", 7, Ext(kScanDown, 16), 1},
                       RingCase{"SiteEnter16Wraps", 7, Repeat("\r", 16), 1},
-                      RingCase{"SiteUp15", 7, Ext(kUp, 15), 2},
-                      RingCase{"SiteUp16", 7, Ext(kUp, 16), 1},
-                      RingCase{"TwoQuickDowns", 1, Ext(kDown, 2), 3},
+                      RingCase{"SiteUp15", 7, Ext(kScanUp, 15), 2},
+                      RingCase{"SiteUp16", 7, Ext(kScanUp, 16), 1},
+                      RingCase{"TwoQuickDowns", 1, Ext(kScanDown, 2), 3},
                       RingCase{"OtherExtendedKeysKeepTheField", 1,
-                               Ext(kDown) + Ext(kLeft) + Ext(kRight) + Ext(kHome) + Ext(kEnd) +
-                                   Ext(kPgUp) + Ext(kPgDn) + Ext(kIns) + Ext(kDel) + Ext(kF1),
+                               Ext(kScanDown) + Ext(kLeft) + Ext(kRight) + Ext(kHome) + Ext(kEnd) +
+                                   Ext(kScanPgUp) + Ext(kScanPgDn) + Ext(kScanIns) + Ext(kDel) + Ext(kF1),
                                2}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -140,7 +140,7 @@ TEST_F(FormEditorTest, AReopenedFormShowsItsValuesAtRest) {
 TEST_F(FormEditorTest, KeysTypedWhileThePictureDropsInGoToTheFieldsAndTheFormStaysOpen) {
   const screen::Nanos duringDrop = console.Now() + 3 * screen::FrameClock::kPeriod;
   const screen::Nanos later = In(1000);
-  console.ScheduleKeys(duringDrop, "q" + Ext(kDown, 2));
+  console.ScheduleKeys(duringDrop, "q" + Ext(kScanDown, 2));
   console.ScheduleKeys(later, "z\x1b");
   EditForm(1);
   EXPECT_EQ(FormValue(1, 1).str(), "q");
@@ -154,10 +154,10 @@ TEST_F(FormEditorTest, KeysTypedWhileThePictureDropsInGoToTheFieldsAndTheFormSta
 }
 
 TEST_F(FormEditorTest, TheBoardPasswordIsMaskedWhileEditedAndAtRest) {
-  PushKeys(Ext(kDown, 2) + "abc" + Ext(kDown) + "pw1");
+  PushKeys(Ext(kScanDown, 2) + "abc" + Ext(kScanDown) + "pw1");
   const screen::Nanos downAt = In(500);
   const screen::Nanos escAt = In(1000);
-  console.ScheduleKeys(downAt, Ext(kDown));
+  console.ScheduleKeys(downAt, Ext(kScanDown));
   console.ScheduleKeys(escAt, "\x1b");
   EditForm(6);
   EXPECT_EQ(FormValue(6, 3).str(), "abc");
@@ -188,7 +188,7 @@ TEST_F(FormEditorTest, OnlyTheBoardPasswordIsASecret) {
           << "kind " << kind << " field " << field;
     }
   }
-  PushKeys(Ext(kDown, 3) + "555");
+  PushKeys(Ext(kScanDown, 3) + "555");
   const screen::Nanos escAt = In(500);
   console.ScheduleKeys(escAt, "\x1b");
   EditForm(1);

@@ -17,6 +17,7 @@
 #include "app/form_catalogue.h"
 #include "app/form_file_io.h"
 #include "app/form_files.h"
+#include "support/scratch_dir.h"
 
 namespace app {
 
@@ -24,18 +25,11 @@ class ScratchDirectoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetFormCatalogue();
-    home_ = std::filesystem::current_path();
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlaine-form-files-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    std::filesystem::current_path(scratch_);
+    ASSERT_TRUE(scratchDir_.entered()) << "no scratch directory";
   }
   void TearDown() override {
     FormFileFolder = ".";
     ResetFormCatalogue();
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(scratch_);
   }
 
   static std::string Contents(const std::string& name) {
@@ -48,19 +42,19 @@ class ScratchDirectoryTest : public ::testing::Test {
   // Every name in the scratch directory, hidden ones included.
   std::set<std::string> Listing() const {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch_)) {
+    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
       names.insert(entry.path().filename().string());
     }
     return names;
   }
   static void Mark(int kind) { MenuEntry(kind)[kSaveMark] = 's'; }
 
-  std::filesystem::path scratch_;
+  const std::filesystem::path& scratch() const { return scratchDir_.path(); }
   // The operating system's io, for the tests that make nothing fail.
   FormFileIo systemIo;
 
  private:
-  std::filesystem::path home_;
+  support::CurrentScratchDir scratchDir_;
 };
 
 // The steps of writing one form file, as the io sees them.

@@ -350,7 +350,7 @@ TEST_F(FormFileTest, FileTheUserMayNotWriteIsAccessDeniedWhileTheNextOneIsWritte
   if (geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
   Put("ans_app.qel", "root's form");
   ASSERT_EQ(chmod("ans_app.qel", 0644), 0);
-  ASSERT_EQ(chmod(scratch_.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(scratch().c_str(), 0777), 0);
 
   int results[2] = {-1, -1};
   int fds[2];

@@ -105,7 +105,7 @@ class GlideTest : public ProgramTest {
 TEST_F(GlideTest, PgUpOnFiveGlidesToOneEntryPerFrame) {
   Selected = 5;
   PaintMenu();
-  console.PushExtendedKey(kPgUp);
+  console.PushExtendedKey(kScanPgUp);
   std::size_t first = console.frames().size();
   int retraces = console.retraceStarts();
   HandleMenuKey(MenuOperations());
@@ -124,7 +124,7 @@ TEST_F(GlideTest, PgUpOnFiveGlidesToOneEntryPerFrame) {
 TEST_F(GlideTest, PgDnOnThreeGlidesToSeven) {
   Selected = 3;
   PaintMenu();
-  console.PushExtendedKey(kPgDn);
+  console.PushExtendedKey(kScanPgDn);
   int retraces = console.retraceStarts();
   HandleMenuKey(MenuOperations());
   EXPECT_EQ(Selected, 7);
@@ -138,7 +138,7 @@ TEST_F(GlideTest, PgUpOnOneNeitherWaitsNorPaints) {
   Selected = 1;
   PaintMenu();
   auto before = console.machine().video;
-  console.PushExtendedKey(kPgUp);
+  console.PushExtendedKey(kScanPgUp);
   HandleMenuKey(MenuOperations());
   EXPECT_EQ(console.retraceStarts(), retraces);
   EXPECT_EQ(console.machine().video, before);

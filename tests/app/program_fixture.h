@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,43 +13,38 @@
 #include "app/main_menu.h"
 #include "app/main_screen.h"
 #include "screen/headless_console.h"
+#include "screen/key_codes.h"
 #include "screen/machine.h"
 #include "screen/screen_primitives.h"
+#include "support/headless_fixture.h"
+#include "support/scratch_dir.h"
 
 namespace app {
 
-// Scan codes of the keys the tests press.
-inline constexpr std::uint8_t kUp = 72;
-inline constexpr std::uint8_t kDown = 80;
-inline constexpr std::uint8_t kPgUp = 73;
-inline constexpr std::uint8_t kPgDn = 81;
-inline constexpr std::uint8_t kIns = 82;
+// The scan codes of the keys the tests press.
+using screen::kScanDown;
+using screen::kScanIns;
+using screen::kScanPgDn;
+using screen::kScanPgUp;
+using screen::kScanUp;
 
-// A fresh headless console bound as the display, in text mode 3 with the
-// cursor hidden, every form as at start-up, and an empty scratch directory
-// as the current directory (form files land there).
-class ProgramTest : public ::testing::Test {
+// The shared headless fixture with the cursor hidden, every form as at
+// start-up, and an empty scratch directory as the current directory (form
+// files land there).
+class ProgramTest : public support::HeadlessTest {
  protected:
   void SetUp() override {
-    console.SetTextMode(3);
-    screen::SelectVideoBuffer();
-    screen::SelectRectVideoBuffer();
+    support::HeadlessTest::SetUp();
     screen::HideCursor();
     ResetFormCatalogue();
     Selected = 1;
-    home_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-app-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    std::filesystem::current_path(scratch_);
+    ASSERT_TRUE(scratch_.entered()) << "no scratch directory";
   }
 
   void TearDown() override {
     MenuWindow.reset();
     InfoWindow.reset();
     BackdropWindow.reset();
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(scratch_);
   }
 
   void PushKeys(std::string_view keys) { console.PushKeys(keys); }
@@ -59,19 +53,6 @@ class ProgramTest : public ::testing::Test {
   }
   // A moment `ms` milliseconds from now on the console's clock.
   screen::Nanos In(int ms) const { return console.Now() + screen::Nanos{ms} * 1'000'000; }
-
-  std::uint8_t CharAt(int column, int row) const {
-    return console.machine().video[screen::CellOffset(column, row)];
-  }
-  std::uint8_t AttrAt(int column, int row) const {
-    return console.machine().video[screen::CellOffset(column, row) + 1];
-  }
-  // The characters of columns first..last of a row.
-  std::string TextAt(int first, int last, int row) const {
-    std::string text;
-    for (int c = first; c <= last; ++c) text += static_cast<char>(CharAt(c, row));
-    return text;
-  }
 
   // The last frame a display showed before the clock reached t.
   const screen::Snapshot& FrameBefore(screen::Nanos t) const {
@@ -84,25 +65,18 @@ class ProgramTest : public ::testing::Test {
     return last != nullptr ? *last : kNone;
   }
 
-  const std::filesystem::path& scratch() const { return scratch_; }
+  const std::filesystem::path& scratch() const { return scratch_.path(); }
 
-  screen::HeadlessConsole console;
-  screen::ConsoleBinding binding{console};
   // The operating system's io: the form files land in the scratch directory.
   FormFileIo systemIo;
 
  private:
-  std::filesystem::path home_;
-  std::filesystem::path scratch_;
+  support::CurrentScratchDir scratch_;
 };
 
 // The characters of columns first..last of a row in a recorded frame.
 inline std::string FrameText(const screen::Snapshot& frame, int first, int last, int row) {
-  std::string text;
-  for (int c = first; c <= last; ++c) {
-    text += static_cast<char>(frame.video[screen::CellOffset(c, row)]);
-  }
-  return text;
+  return support::VideoText(frame.video, first, last, row);
 }
 
 inline std::uint8_t FrameAttr(const screen::Snapshot& frame, int column, int row) {

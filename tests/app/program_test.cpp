@@ -60,7 +60,7 @@ const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";
 const std::string kCredit2 = ".:Oo. vel^oth .oO:.";
 
 TEST_F(RunProgramTest, ATypicalRunSavesTheRipFormAndEndsWithTheCredit) {
-  Press(kDown, 2);
+  Press(kScanDown, 2);
   PushKeys("\rzork\rann smith\x1b\x1b ");
   EXPECT_EQ(Run(), 0);
 
@@ -174,9 +174,9 @@ TEST_F(RunProgramTest, RowTwentyFiveIsOnlyTheBackdropsBottomEdgeOnEveryScreen) {
   // Each kind of form picture in turn (artist, board, site), the saving
   // screen with files to write, the credit.
   PushKeys("\rzork\x1b");
-  Press(kDown, 5);
+  Press(kScanDown, 5);
   PushKeys("\rboard\x1b");
-  Press(kDown);
+  Press(kScanDown);
   PushKeys("\rsite\x1b\x1b ");
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(FilesWritten().size(), 3u);
@@ -206,14 +206,14 @@ TEST_F(RunProgramTest, RowTwentyFiveIsOnlyTheBackdropsBottomEdgeOnEveryScreen) {
 
 TEST_F(RunProgramTest, OpenedFormsAreSavedAndInsTakesOneOut) {
   // ftp, then up to vga and out again, then asc, whose mark Ins turns off.
-  Press(kPgDn);
+  Press(kScanPgDn);
   PushKeys("\r\x1b");
-  Press(kUp, 3);
+  Press(kScanUp, 3);
   PushKeys("\rv\x1b");
-  Press(kPgUp);
-  Press(kDown);
+  Press(kScanPgUp);
+  Press(kScanDown);
   PushKeys("\r\x1b");
-  Press(kIns);
+  Press(kScanIns);
   PushKeys("\x1b ");
   EXPECT_EQ(Run(), 0);
   std::vector<std::string> files = FilesWritten();

@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
-#include "scratch_dir.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";  // columns 20-60
 const std::string kCredit2 = ".:Oo. vel^oth .oO:.";                        // columns 31-49

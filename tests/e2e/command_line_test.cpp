@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 struct Outcome {
   int exitCode = -1;

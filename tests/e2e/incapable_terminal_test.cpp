@@ -9,11 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "scratch_dir.h"
+#include "support/app_session.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 struct Incapable {
   const char* name;

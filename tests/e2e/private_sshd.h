@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 
@@ -42,7 +42,7 @@ class PrivateSshd {
   std::string Configuration() const;
   bool AwaitListening();
 
-  ScratchDir dir_;
+  support::ScratchDir dir_;
   std::filesystem::path spool_;
   std::string user_;
   int port_ = 0;

@@ -14,13 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "private_sshd.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 std::string Contents(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

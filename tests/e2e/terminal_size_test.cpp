@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
-#include "scratch_dir.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 const std::string kNoticeStart = "vorlaine-appgen needs a terminal of at least 80x24;";
 

@@ -11,12 +11,15 @@
 #include <string>
 #include <thread>
 
-#include "app_session.h"
+#include "support/app_session.h"
 #include "codepage/cp437_glyphs.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace e2e {
 namespace {
+
+// The harness: the program on a pseudo-terminal, read back through libvterm.
+using namespace support;
 
 struct Terminal {
   const char* name;

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 enum class Moment {
   kMenu,         // resting in the menu, the cursor hidden
@@ -40,8 +40,8 @@ void PrintTo(const EndCase& c, std::ostream* out) {
 
 class EndOfRunTest : public ::testing::TestWithParam<EndCase> {};
 
-e2e::RunOptions NoCoreDumps(const ScratchDir& dir) {
-  e2e::RunOptions options = RunIn(dir);
+support::RunOptions NoCoreDumps(const ScratchDir& dir) {
+  support::RunOptions options = RunIn(dir);
   options.beforeExec = [] {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
@@ -55,7 +55,7 @@ TEST_P(EndOfRunTest, SignalEndsTheRunAsItWouldAndTheTerminalIsPutBack) {
   AppSession app(NoCoreDumps(dir));
   AwaitMenu(app);
   if (c.moment == Moment::kPictureDrop) {
-    app.Type(e2e::kEnterKey);
+    app.Type(support::kEnterKey);
     // A form drops in from its bottom row; its first row on screen row 1
     // means thirteen more frames are to come.
     const std::string bottom = "▀" + [] {
@@ -72,7 +72,7 @@ TEST_P(EndOfRunTest, SignalEndsTheRunAsItWouldAndTheTerminalIsPutBack) {
 
   if (c.savesForms && c.moment == Moment::kPictureDrop) {
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-    EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({}));
+    EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({}));
   } else {
     EXPECT_TRUE(dir.Names().empty()) << dir.Names().front();
   }

@@ -10,17 +10,17 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "input_burst.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 using Clock = std::chrono::steady_clock;
 
 constexpr long kPeakLimitKb = 8 * 1024;
@@ -77,7 +77,7 @@ TEST(FloodMemoryTest, SixteenMegabytePasteKeepsThePeakLowAndEscIsAnsweredWithinA
   // All of the paste is read but what the type-ahead buffer and the
   // terminal hold.
   const auto pasteRead = Clock::now();
-  app.Type(e2e::kEscKey);
+  app.Type(support::kEscKey);
   ASSERT_TRUE(app.AwaitCondition([&] { return TitleCaptionShows(app); }, 30s));
   const auto answered = Clock::now();
   EXPECT_LT(answered - pasteRead, 1s) << "Esc waited behind the paste";
@@ -87,7 +87,7 @@ TEST(FloodMemoryTest, SixteenMegabytePasteKeepsThePeakLowAndEscIsAnsweredWithinA
 
   const std::optional<int> status = SaveAndQuit(app);
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({"pasted-handle-of-25-chars"}));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({"pasted-handle-of-25-chars"}));
 }
 
 }  // namespace

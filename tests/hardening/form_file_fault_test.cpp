@@ -16,19 +16,19 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "small_disk.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ExpectedArtistFile;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ExpectedArtistFile;
+using support::ScratchDir;
 
 const std::string kOldAsc = "the old asc form\r\n";
 const std::vector<std::string> kAnsValues = {"first"};
@@ -52,7 +52,7 @@ void MarkThreeForms(AppSession& app, const std::vector<std::string>& ans,
   const std::vector<std::string>* values[] = {&ans, &asc, &rip};
   const char* entries[] = {"ans> cs", "asc> cs", "rip> cs"};
   for (int kind = 1; kind <= 3; ++kind) {
-    if (kind > 1) app.Type(e2e::kDownKey);
+    if (kind > 1) app.Type(support::kDownKey);
     OpenArtistForm(app);
     FillArtistForm(app, *values[kind - 1]);
     LeaveForm(app, kind, entries[kind - 1]);
@@ -64,15 +64,15 @@ void MarkThreeFormsAndLeave(AppSession& app, const std::vector<std::string>& ans
                             const std::vector<std::string>& asc,
                             const std::vector<std::string>& rip) {
   MarkThreeForms(app, ans, asc, rip);
-  app.Type(e2e::kEscKey);
+  app.Type(support::kEscKey);
 }
 
 // The program's stderr goes to a file of its own.
 struct Logged {
   ScratchDir logs;
   std::string Report() const { return logs.Read("stderr"); }
-  e2e::RunOptions In(const ScratchDir& dir) const {
-    e2e::RunOptions options = RunIn(dir);
+  support::RunOptions In(const ScratchDir& dir) const {
+    support::RunOptions options = RunIn(dir);
     options.stderrFile = logs / "stderr";
     return options;
   }
@@ -112,7 +112,7 @@ TEST(FormFileFaultTest, DirectoryTheUserCannotWriteFailsEveryFormAndKeepsTheOldO
   // The old file may be written; the directory holding it may not.
   ASSERT_EQ(chmod((dir / "asc_app.qel").c_str(), 0644), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  e2e::RunOptions options = log.In(dir);
+  support::RunOptions options = log.In(dir);
   options.unprivileged = true;
   AppSession app(options);
   MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
@@ -140,7 +140,7 @@ TEST(FormFileFaultTest, SymlinksOfTheNamesAreReplacedAndTheirTargetsLeftAlone) {
   std::filesystem::create_symlink(elsewhere / "read-only.txt", dir / "vga_app.qel");
   AppSession app(RunIn(dir));
   MarkThreeForms(app, kAnsValues, {"second"}, kRipValues);
-  app.Type(e2e::kDownKey);
+  app.Type(support::kDownKey);
   OpenArtistForm(app);  // vga
   LeaveForm(app, 4, "vga> cs");
   const std::optional<int> status = SaveAndQuit(app);
@@ -210,7 +210,7 @@ TEST_P(FileSizeLimitTest, WriteThatCrossesTheLimitFailsItsFormAlone) {
   ScratchDir dir;
   Logged log;
   dir.Write("asc_app.qel", kOldAsc);
-  e2e::RunOptions options = log.In(dir);
+  support::RunOptions options = log.In(dir);
   const rlim_t limit = c.limit;
   options.beforeExec = [limit] {
     rlimit fileSize{limit, limit};

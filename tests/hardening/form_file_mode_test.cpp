@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 mode_t ModeOf(const ScratchDir& dir, const std::string& name) {
   struct stat info {};
@@ -31,18 +31,18 @@ TEST(FormFileModeTest, ReplacedFileKeepsItsBitsAndANewBoardFileIsPrivate) {
   ScratchDir dir;
   dir.Write("asc_app.qel", "the user's private form\r\n");
   ASSERT_EQ(chmod((dir / "asc_app.qel").c_str(), 0600), 0);
-  e2e::RunOptions options = RunIn(dir);
+  support::RunOptions options = RunIn(dir);
   options.beforeExec = [] { umask(022); };
   AppSession app(options);
   AwaitMenu(app);
   OpenArtistForm(app);  // ans
   LeaveForm(app, 1, "ans> cs");
-  app.Type(e2e::kDownKey);
+  app.Type(support::kDownKey);
   OpenArtistForm(app);  // asc
   FillArtistForm(app, {"private"});
   LeaveForm(app, 2, "asc> cs");
-  for (int down = 0; down < 4; ++down) app.Type(e2e::kDownKey);
-  app.Type(e2e::kEnterKey);  // bbs: its first field is where an artist form's is
+  for (int down = 0; down < 4; ++down) app.Type(support::kDownKey);
+  app.Type(support::kEnterKey);  // bbs: its first field is where an artist form's is
   ASSERT_TRUE(app.AwaitCondition([&] {
     return app.cursorVisible() && app.cursorColumn() == 19 && app.cursorRow() == 3;
   })) << app.Text(1, 1, 80);
@@ -51,7 +51,7 @@ TEST(FormFileModeTest, ReplacedFileKeepsItsBitsAndANewBoardFileIsPrivate) {
 
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ans_app.qel", "asc_app.qel", "bbs_app.qel"}));
-  EXPECT_EQ(dir.Read("asc_app.qel"), e2e::ExpectedArtistFile({"private"}));
+  EXPECT_EQ(dir.Read("asc_app.qel"), support::ExpectedArtistFile({"private"}));
   EXPECT_EQ(ModeOf(dir, "asc_app.qel"), 0600u);
   EXPECT_EQ(ModeOf(dir, "ans_app.qel"), 0644u);
   EXPECT_EQ(ModeOf(dir, "bbs_app.qel"), 0600u);

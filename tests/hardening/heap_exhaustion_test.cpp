@@ -18,17 +18,17 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 // The process's data memory in bytes, as its data limit counts it (VmData
 // in /proc/<pid>/status); 0 when unknown.
@@ -49,7 +49,7 @@ TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeEr
                   "never calling the program's handler";
 #endif
   ScratchDir dir, logs;
-  e2e::RunOptions options = RunIn(dir);
+  support::RunOptions options = RunIn(dir);
   options.stderrFile = logs / "stderr";
   options.environment = {
       "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=0:glibc.malloc.mmap_max=1048576"};
@@ -72,7 +72,7 @@ TEST(HeapExhaustionTest, FailedAllocationSavesTheMarkedFormThenEndsWithRunTimeEr
   EXPECT_TRUE(ExitedWith(status, 203)) << Describe(status);
   EXPECT_EQ(logs.Read("stderr"), "Runtime error 203\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({"zed"}));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({"zed"}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

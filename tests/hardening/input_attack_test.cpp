@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "input_burst.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "shown_screen.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 // Types each piece once the program has read the one before.
 void TypePieces(AppSession& app, const std::vector<std::string>& pieces) {
@@ -66,9 +66,9 @@ TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExac
 
   // The menu: only the bar may move, so PgDn and PgUp bring it back.
   TypePieces(app, MenuBurst(100 * 1024, 20261222));
-  app.Type(e2e::kPgDnKey);
+  app.Type(support::kPgDnKey);
   ASSERT_TRUE(app.AwaitCondition([&] { return BarOn(app, 7); }, 15s)) << "no answer to PgDn";
-  app.Type(e2e::kPgUpKey);
+  app.Type(support::kPgUpKey);
   ASSERT_TRUE(app.AwaitCondition([&] { return BarOn(app, 1); }, 5s)) << "no answer to PgUp";
   std::string changed;
   EXPECT_TRUE(app.AwaitCondition(
@@ -93,7 +93,7 @@ TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExac
   EXPECT_EQ(ShownScreen::Of(app).DifferencesFrom(form, InField(1)), "the cursor");
 
   // Field 2: the same length pasted plainly, as typed keys.
-  app.Type(e2e::kDownKey);
+  app.Type(support::kDownKey);
   ASSERT_TRUE(app.AwaitCondition([&] { return app.cursorColumn() == 19 && app.cursorRow() == 4; }));
   const ShownScreen beforePlain = ShownScreen::Of(app);
   const std::string lead2 = "plain:ABCDEFGHIJKLMNOPQRS";
@@ -108,7 +108,7 @@ TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExac
   EXPECT_EQ(ShownScreen::Of(app).DifferencesFrom(beforePlain, InField(2)), "the cursor");
 
   // Field 3: random bytes; 25 Backspaces then empty it whatever it took.
-  app.Type(e2e::kDownKey);
+  app.Type(support::kDownKey);
   ASSERT_TRUE(app.AwaitCondition([&] { return app.cursorColumn() == 19 && app.cursorRow() == 5; }));
   const ShownScreen beforeBurst = ShownScreen::Of(app);
   TypePieces(app, FieldBurst(20 * 1024, 99));
@@ -126,7 +126,7 @@ TEST(InputAttackTest, BurstsAndPastesLeaveEveryFieldWithinItsWidthAndTheFileExac
   const std::optional<int> status = SaveAndQuit(app);
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({lead1, lead2, "555 0100"}));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({lead1, lead2, "555 0100"}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

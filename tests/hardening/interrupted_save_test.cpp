@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "file_open_gate.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 const std::string kOldForm = "the old ans form\r\n";
 
@@ -45,7 +45,7 @@ TEST_P(InterruptedSaveTest, NoTemporaryFileOutlivesTheRun) {
   const InterruptCase& c = GetParam();
   ScratchDir dir;
   dir.Write("ans_app.qel", kOldForm);
-  e2e::RunOptions options = RunIn(dir);
+  support::RunOptions options = RunIn(dir);
   options.beforeExec = [] {
     // A core file would land in the folder under test.
     rlimit none{0, 0};
@@ -59,7 +59,7 @@ TEST_P(InterruptedSaveTest, NoTemporaryFileOutlivesTheRun) {
 
   FileOpenGate gate(dir.path());
   if (!gate.armed()) GTEST_SKIP() << gate.why();
-  app.Type(e2e::kEscKey);
+  app.Type(support::kEscKey);
   const std::optional<std::string> temporary =
       gate.AwaitOpen(app.pid(), ".tmp", std::chrono::seconds(10), [&] { app.Follow(10ms); });
   ASSERT_TRUE(temporary) << "the save never opened a temporary file";
@@ -71,7 +71,7 @@ TEST_P(InterruptedSaveTest, NoTemporaryFileOutlivesTheRun) {
   const std::optional<int> status = app.AwaitEnd();
   EXPECT_TRUE(DiedOf(status, c.signal)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), c.savesFirst ? e2e::ExpectedArtistFile({"new"}) : kOldForm);
+  EXPECT_EQ(dir.Read("ans_app.qel"), c.savesFirst ? support::ExpectedArtistFile({"new"}) : kOldForm);
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

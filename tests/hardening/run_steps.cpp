@@ -7,8 +7,8 @@
 
 namespace hardening {
 
-e2e::RunOptions RunIn(const e2e::ScratchDir& dir) {
-  e2e::RunOptions options;
+support::RunOptions RunIn(const support::ScratchDir& dir) {
+  support::RunOptions options;
   options.workDir = dir.path();
   return options;
 }
@@ -19,18 +19,18 @@ std::string FormTopRow() {
   return row + "▄";
 }
 
-bool TitleCaptionShows(const e2e::AppSession& app) {
+bool TitleCaptionShows(const support::AppSession& app) {
   return app.Text(1, 14, 1) == "(" && app.Text(80, 14, 1) == ")";
 }
 
-void AwaitMenu(e2e::AppSession& app) {
+void AwaitMenu(support::AppSession& app) {
   ASSERT_TRUE(app.Started());
   ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··")) << app.Text(1, 17, 80);
   ASSERT_TRUE(app.AwaitCondition([&] { return TitleCaptionShows(app); })) << app.Text(1, 14, 80);
 }
 
-void OpenArtistForm(e2e::AppSession& app) {
-  app.Type(e2e::kEnterKey);
+void OpenArtistForm(support::AppSession& app) {
+  app.Type(support::kEnterKey);
   const std::string top = FormTopRow();
   ASSERT_TRUE(app.AwaitCondition([&] {
     return app.Text(1, 1, 80) == top && app.cursorVisible() && app.cursorColumn() == 19 &&
@@ -38,7 +38,7 @@ void OpenArtistForm(e2e::AppSession& app) {
   })) << app.Text(1, 1, 80);
 }
 
-void FillArtistForm(e2e::AppSession& app, const std::vector<std::string>& values) {
+void FillArtistForm(support::AppSession& app, const std::vector<std::string>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     app.Type(values[i] + "\r");
     // The cursor moves on to the next field, behind its text: the form is
@@ -52,15 +52,15 @@ void FillArtistForm(e2e::AppSession& app, const std::vector<std::string>& values
   }
 }
 
-void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry) {
-  app.Type(e2e::kEscKey);
+void LeaveForm(support::AppSession& app, int kind, const std::string& entry) {
+  app.Type(support::kEscKey);
   ASSERT_TRUE(app.AwaitCondition([&] {
     return app.Text(4, 16 + kind, 7) == entry && TitleCaptionShows(app) && !app.cursorVisible();
   })) << app.Text(1, 16 + kind, 80);
 }
 
-std::optional<int> SaveAndQuit(e2e::AppSession& app) {
-  app.Type(e2e::kEscKey);
+std::optional<int> SaveAndQuit(support::AppSession& app) {
+  app.Type(support::kEscKey);
   if (!app.AwaitText(25, 23, "press space to return to operating system")) {
     ADD_FAILURE() << "no saving screen: " << app.Text(1, 21, 80);
     return std::nullopt;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "scratch_dir.h"
+#include "support/app_session.h"
+#include "support/scratch_dir.h"
 
 namespace hardening {
 
@@ -26,28 +26,28 @@ inline constexpr FieldPlace kArtistFields[19] = {
 };
 
 // A run in `dir` as the user running the tests, its stderr on the terminal.
-e2e::RunOptions RunIn(const e2e::ScratchDir& dir);
+support::RunOptions RunIn(const support::ScratchDir& dir);
 
 // The top row of a form picture, which is the last one to drop in: "█",
 // 78 × "▀", "▄".
 std::string FormTopRow();
 // The bottom row of the title picture, the last one to rise: its caption.
-bool TitleCaptionShows(const e2e::AppSession& app);
+bool TitleCaptionShows(const support::AppSession& app);
 
 // Waits until the menu stands with the title picture risen (fatal failure
 // otherwise).
-void AwaitMenu(e2e::AppSession& app);
+void AwaitMenu(support::AppSession& app);
 // Enter on the highlighted artist form; waits until it has dropped in and
 // field 1 is being edited.
-void OpenArtistForm(e2e::AppSession& app);
+void OpenArtistForm(support::AppSession& app);
 // Types `values` into the open artist form from field 1 on, one field at a
 // time (a key typed ahead would close the form), each ended with Enter.
-void FillArtistForm(e2e::AppSession& app, const std::vector<std::string>& values);
+void FillArtistForm(support::AppSession& app, const std::vector<std::string>& values);
 // Esc in the form; waits until the menu entry of `kind` reads `entry`
 // again with the title picture risen.
-void LeaveForm(e2e::AppSession& app, int kind, const std::string& entry);
+void LeaveForm(support::AppSession& app, int kind, const std::string& entry);
 // Esc in the menu, then a key on the saving screen; waits for the end.
-std::optional<int> SaveAndQuit(e2e::AppSession& app);
+std::optional<int> SaveAndQuit(support::AppSession& app);
 
 bool ExitedWith(const std::optional<int>& status, int code);
 bool DiedOf(const std::optional<int>& status, int signal);

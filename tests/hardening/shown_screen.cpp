@@ -21,7 +21,7 @@ bool LookSame(const VTermScreenCell& a, const VTermScreenCell& b) {
 
 }  // namespace
 
-ShownScreen ShownScreen::Of(const e2e::AppSession& app) {
+ShownScreen ShownScreen::Of(const support::AppSession& app) {
   ShownScreen shown;
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) shown.cells_.push_back(app.Cell(column, row));

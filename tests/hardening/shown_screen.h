@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
+#include "support/app_session.h"
 
 namespace hardening {
 
 class ShownScreen {
  public:
-  static ShownScreen Of(const e2e::AppSession& app);
+  static ShownScreen Of(const support::AppSession& app);
 
   // "" when `other` looks the same, else the first differing cells; cells
   // for which `skip`(column, row) holds are not compared.

@@ -8,23 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 constexpr rlim_t kSmallStack = 64 * 1024;
 
 TEST(SmallStackTest, WholeRunWithAFormFitsIn64Kilobytes) {
   ScratchDir dir;
-  e2e::RunOptions options = RunIn(dir);
+  support::RunOptions options = RunIn(dir);
   options.beforeExec = [] {
     const rlimit stack{kSmallStack, kSmallStack};
     setrlimit(RLIMIT_STACK, &stack);
@@ -37,7 +37,7 @@ TEST(SmallStackTest, WholeRunWithAFormFitsIn64Kilobytes) {
   app.Follow(100ms);
   app.Resize(80, 25);
   AwaitMenu(app);
-  app.Type(std::string(e2e::kDownKey) + std::string(e2e::kDownKey));
+  app.Type(std::string(support::kDownKey) + std::string(support::kDownKey));
   ASSERT_TRUE(app.AwaitText(4, 19, "rip> ··"));
   OpenArtistForm(app);
   FillArtistForm(app, {"zork", "ann smith"});
@@ -46,7 +46,7 @@ TEST(SmallStackTest, WholeRunWithAFormFitsIn64Kilobytes) {
   const std::optional<int> status = SaveAndQuit(app);
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"rip_app.qel"});
-  EXPECT_EQ(dir.Read("rip_app.qel"), e2e::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(dir.Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

@@ -12,19 +12,19 @@
 #include <thread>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "shown_screen.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::Clock;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::Clock;
+using support::ScratchDir;
 
 // The program sits in write(2) on its terminal.
 bool InWrite(pid_t pid) {
@@ -96,7 +96,7 @@ TEST(BlockedOutputTest, KeysTypedWhileTheTerminalTakesNoOutputAreAllHandledAfter
   const std::optional<int> status = SaveAndQuit(app);
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"asc_app.qel"});
-  EXPECT_EQ(dir.Read("asc_app.qel"), e2e::ExpectedArtistFile({"zork", "smith!"}));
+  EXPECT_EQ(dir.Read("asc_app.qel"), support::ExpectedArtistFile({"zork", "smith!"}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 
@@ -109,7 +109,7 @@ class VanishingTerminalTest : public ::testing::TestWithParam<bool> {};
 TEST_P(VanishingTerminalTest, MarkedFormIsWrittenWithTheFieldUnderWay) {
   const bool hangUpSignalBlocked = GetParam();
   ScratchDir dir;
-  e2e::RunOptions options = RunIn(dir);
+  support::RunOptions options = RunIn(dir);
   if (hangUpSignalBlocked) {
     options.beforeExec = [] {
       sigset_t hangUp;
@@ -130,7 +130,7 @@ TEST_P(VanishingTerminalTest, MarkedFormIsWrittenWithTheFieldUnderWay) {
   const std::optional<int> status = app.AwaitEnd();
   EXPECT_TRUE(DiedOf(status, SIGHUP)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({"zork", "ann"}));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({"zork", "ann"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, VanishingTerminalTest, ::testing::Bool(),
@@ -172,7 +172,7 @@ TEST(ResizeStormTest, PicturesAndTheFadeEndRightWhateverTheTerminalsSizeDidMeanw
   LeaveForm(app, 1, "ans> cs");
   const ShownScreen menu = ShownScreen::Of(app);
 
-  app.Type(e2e::kEnterKey);
+  app.Type(support::kEnterKey);
   ResizeStorm(app, 400ms, true);  // a drop lasts 14 frames, some 200 ms
   std::string left;
   EXPECT_TRUE(app.AwaitCondition([&] {
@@ -180,14 +180,14 @@ TEST(ResizeStormTest, PicturesAndTheFadeEndRightWhateverTheTerminalsSizeDidMeanw
   })) << "the form after the storm differs at "
       << left;
 
-  app.Type(e2e::kEscKey);
+  app.Type(support::kEscKey);
   ResizeStorm(app, 400ms, true);
   EXPECT_TRUE(app.AwaitCondition([&] {
     return (left = ShownScreen::Of(app).DifferencesFrom(menu)).empty();
   })) << "the menu after the storm differs at "
       << left;
 
-  app.Type(e2e::kEscKey);
+  app.Type(support::kEscKey);
   ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
   app.Type(" ");
   // The fade takes 64 frames, the credit 400 ms more: the run is still on
@@ -205,7 +205,7 @@ TEST(ResizeStormTest, PicturesAndTheFadeEndRightWhateverTheTerminalsSizeDidMeanw
   EXPECT_EQ(app.cursorColumn(), 1);
   EXPECT_EQ(app.cursorRow(), 4);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile({}));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({}));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

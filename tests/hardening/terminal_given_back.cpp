@@ -4,8 +4,8 @@
 
 namespace hardening {
 
-::testing::AssertionResult TerminalGivenBack(e2e::AppSession& app) {
-  if (!e2e::SameMode(app.modeBefore(), app.modeNow())) {
+::testing::AssertionResult TerminalGivenBack(support::AppSession& app) {
+  if (!support::SameMode(app.modeBefore(), app.modeNow())) {
     return ::testing::AssertionFailure() << "the terminal's mode was not put back";
   }
   if (!app.cursorVisible()) return ::testing::AssertionFailure() << "the cursor stays hidden";

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app_session.h"
+#include "support/app_session.h"
 
 namespace hardening {
 
 // Probes the terminal by writing to it, so it is the last check of a test.
-::testing::AssertionResult TerminalGivenBack(e2e::AppSession& app);
+::testing::AssertionResult TerminalGivenBack(support::AppSession& app);
 
 }  // namespace hardening

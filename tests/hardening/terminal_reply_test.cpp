@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "app_session.h"
-#include "expected_form_file.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "run_steps.h"
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {
 namespace {
 
-using e2e::AppSession;
-using e2e::ScratchDir;
+using support::AppSession;
+using support::ScratchDir;
 
 // What one field gets: pieces, each typed once the program has read the
 // one before and `pause` has passed, so that the program reads them apart.
@@ -62,7 +62,7 @@ TEST(TerminalReplyTest, RepliesAndCutSequencesLeaveOnlyTheTypedKeysInTheFile) {
       app.Follow(piece.pause);
       ASSERT_TRUE(app.TypeOnceRead(piece.bytes)) << input.what;
     }
-    app.Type(e2e::kEnterKey);
+    app.Type(support::kEnterKey);
     // Enter moves the cursor on to the start of the next field, empty.
     const FieldPlace& next = kArtistFields[f + 1];
     ASSERT_TRUE(app.AwaitCondition([&] {
@@ -77,7 +77,7 @@ TEST(TerminalReplyTest, RepliesAndCutSequencesLeaveOnlyTheTypedKeysInTheFile) {
   const std::optional<int> status = SaveAndQuit(app);
   EXPECT_TRUE(ExitedWith(status, 0)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), e2e::ExpectedArtistFile(values));
+  EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile(values));
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

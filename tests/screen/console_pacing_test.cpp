@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "screen/console.h"
 #include "screen/key_queue.h"
 
@@ -18,7 +18,7 @@ namespace {
 
 constexpr Nanos P = FrameClock::kPeriod;
 
-class ConsolePacingTest : public HeadlessTest {
+class ConsolePacingTest : public support::HeadlessTest {
  protected:
   // Something on the screen differs from what was shown.
   void Change(std::uint8_t glyph = 'x') { console.machine().video[CellOffset(40, 12)] = glyph; }

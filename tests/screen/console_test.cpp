@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "screen/console.h"
 
 namespace screen {
 namespace {
 
-using ConsoleTest = HeadlessTest;
+using ConsoleTest = support::HeadlessTest;
 
 TEST_F(ConsoleTest, SetTextModeClearsCellsResetsCursorAndPalette) {
   console.machine().video.fill(0xAB);

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 #include "screen/headless_console.h"
 #include "screen/unfinished_file.h"
 
@@ -74,9 +76,9 @@ TEST(HeapOverflowTest, EndHookRunsOnTheReserveThenTheRunEndsWith203) {
   GTEST_SKIP() << "AddressSanitizer's allocator ends the run itself when memory is refused, "
                   "never calling the program's handler";
 #endif
-  char dir[] = "/tmp/vorlaine-heap-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  const std::string unfinished = std::string(dir) + "/.ans_app.qel.1.0.tmp";
+  support::ScratchDir dir;
+  ASSERT_FALSE(dir.path().empty()) << "no scratch directory";
+  const std::string unfinished = (dir / ".ans_app.qel.1.0.tmp").string();
   std::ofstream(unfinished) << "half a form";
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
@@ -96,8 +98,6 @@ TEST(HeapOverflowTest, EndHookRunsOnTheReserveThenTheRunEndsWith203) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(report, "hook exit 203 Runtime error 203\n");
   EXPECT_EQ(access(unfinished.c_str(), F_OK), -1) << "the file under way was left";
-  unlink(unfinished.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 
 namespace screen {
 namespace {
 
-using PaletteTest = HeadlessTest;
+using PaletteTest = support::HeadlessTest;
 
 TEST_F(PaletteTest, SetThenGetGoesThroughThePorts) {
   SetDacEntry(200, 10, 20, 30);

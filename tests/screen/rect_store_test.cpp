@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 
 namespace screen {
 namespace {
 
-class RectStoreTest : public HeadlessTest {
+class RectStoreTest : public support::HeadlessTest {
  protected:
   // A screen where every cell differs from every other.
   void FillPattern(std::uint8_t salt) {

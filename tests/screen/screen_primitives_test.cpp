@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "headless_fixture.h"
+#include "support/headless_fixture.h"
 
 namespace screen {
 namespace {
 
-using ScreenPrimitivesTest = HeadlessTest;
+using ScreenPrimitivesTest = support::HeadlessTest;
 
 TEST_F(ScreenPrimitivesTest, PutCellWritesTheCornerCellsAtTheirOffsets) {
   PutCell(1, 1, 'A', 0x1E);

@@ -11,27 +11,21 @@
 #include <fstream>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace screen {
 namespace {
 
 class UnfinishedFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vorlaine-unfinished-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    ForgetUnfinishedFile();
-    std::filesystem::remove_all(dir_);
-  }
+  void SetUp() override { ASSERT_FALSE(dir_.path().empty()) << "no scratch directory"; }
+  void TearDown() override { ForgetUnfinishedFile(); }
   std::string Make(const std::string& name) const {
     const std::string path = (dir_ / name).string();
     std::ofstream(path) << "half a form";
     return path;
   }
-  std::filesystem::path dir_;
+  support::ScratchDir dir_;
 };
 
 TEST_F(UnfinishedFileTest, NotedFileIsRemovedOnceAndThenForgotten) {

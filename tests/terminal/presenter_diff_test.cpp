@@ -8,14 +8,14 @@
 
 #include "screen/machine.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 TerminalCaps Caps(ColourMode mode) {
   TerminalCaps caps;
@@ -158,7 +158,7 @@ TEST(PresenterDiff, Cursor_ShapeVisibilityAndPlaceEachSentWhenTheyChange) {
 TEST(PresenterDiff, CursorAfterDrawing_GoesBackWherePlaced) {
   for (ColourMode mode : {ColourMode::Ansi16, ColourMode::TrueColour}) {
     Painted p(mode);
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     p.image.cursor = {30, 10, 0x0607};
     vt.Feed(Presenter(Caps(mode)).Frame(p.image));
     Presenter presenter(Caps(mode));
@@ -177,7 +177,7 @@ TEST(PresenterDiff, PaletteChange_RedrawsOnlyTheCellsThatUseTheEntry) {
     Put(p.image, c, 2, 'x', 0x01);
     Put(p.image, c, 3, 'y', 0x02);
   }
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   Presenter presenter(Caps(ColourMode::TrueColour));
   vt.Feed(presenter.Frame(p.image));
   p.image.dac[screen::DacIndexOfColour(1)] = {63, 0, 0};
@@ -203,7 +203,7 @@ TEST(PresenterDiff, Fade_EndsBlackInEveryMode) {
     SCOPED_TRACE(static_cast<int>(mode));
     screen::Snapshot image = BlankScreen();
     for (int i = 0; i < 2000; ++i) Put(image, i % 80 + 1, i / 80 + 1, 'A' + i % 26, i % 128);
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     Presenter presenter(Caps(mode));
     vt.Feed(presenter.Frame(image));
     int framesSent = 0;
@@ -236,7 +236,7 @@ TEST(PresenterDiff, FirstPaintAndAfterInvalidate_ClearAndDrawEverything) {
   // Reset, explicit colours (light grey on black), margins reset, clear.
   const std::string clear = "\x1b[0;38;5;248;48;5;16m\x1b[r\x1b[2J";
   EXPECT_EQ(presenter.Frame(image).substr(0, clear.size()), clear);
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed("\x1b[41mgarbage everywhere\x1b[5;5Hmore\x1b[?25h");
   presenter.Invalidate();
   std::string again = presenter.Frame(image);
@@ -287,7 +287,7 @@ TEST(PresenterDiff, EveryByteOnScreen_ReachesTheTerminalAsAPrintableGlyph) {
     for (int i = 0; i < 2000; ++i) Put(image, i % 80 + 1, i / 80 + 1, i % 256, 0x07);
     std::string bytes = presenter.Frame(image);
     EXPECT_EQ(ControlCharactersInContent(bytes, utf8), "") << (utf8 ? "UTF-8" : "ASCII");
-    VtermTerminal vt(80, 25, utf8);
+    support::VtermScreen vt(80, 25, utf8);
     vt.Feed(bytes);
     EXPECT_TRUE(TerminalShows(vt, image, caps));
   }

@@ -7,14 +7,14 @@
 
 #include "screen/machine.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 TerminalCaps Caps(bool backColourErase) {
   TerminalCaps caps;
@@ -68,7 +68,7 @@ TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
     TerminalCaps caps = Caps(c.backColourErase);
     Presenter presenter(caps);
     screen::Snapshot image = Filled('x', 0x07);
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
     PutRun(image, 3, c.first, c.last, ' ', c.attr);
     std::string bytes = presenter.Frame(image);
@@ -82,7 +82,7 @@ TEST(PresenterErase, ErasedRunFollowedByText_MovesOnFromWhereTheEraseBegan) {
   TerminalCaps caps = Caps(true);
   Presenter presenter(caps);
   screen::Snapshot image = Filled('x', 0x07);
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
   PutRun(image, 3, 3, 22, ' ', 0x07);
   PutRun(image, 3, 23, 23, 'y', 0x07);
@@ -99,7 +99,7 @@ TEST(PresenterErase, WholeScreenTurningBlank_IsOneClear) {
     Presenter presenter(caps);
     screen::Snapshot image = Filled('x', 0x1E);
     for (int row = 1; row <= 25; row += 2) PutRun(image, row, 1, 80, 'z', 0x4F);
-    VtermTerminal vt(120, 40, true);
+    support::VtermScreen vt(120, 40, true);
     vt.Feed(presenter.Frame(image));
     image = Filled(' ', 0x07);
     std::string bytes = presenter.Frame(image);
@@ -129,7 +129,7 @@ TEST(PresenterErase, FirstPaint_DrawsNoBlankTheClearAlreadyMade) {
       EXPECT_EQ(bytes.substr(0, clear.size()), clear);
       EXPECT_GE(bytes.size(), 2000u) << "every cell drawn";
     }
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     vt.Feed("\x1b[41mwhat the shell left\x1b[5;5Hmore");
     vt.Feed(bytes);
     EXPECT_TRUE(TerminalShows(vt, image, caps));

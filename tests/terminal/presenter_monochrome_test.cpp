@@ -8,12 +8,12 @@
 #include "screen/machine.h"
 #include "screen/snapshot.h"
 #include "terminal/presenter.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::VtermTerminal;
+using support::VtermScreen;
 
 TerminalCaps Monochrome() {
   TerminalCaps caps;
@@ -66,7 +66,7 @@ TEST(MonochromeDisplay, AttributesShowAsBoldUnderlineReverseInvisibleAndBlink) {
   const int count = static_cast<int>(sizeof looks / sizeof looks[0]);
   for (bool firstPaint : {true, false}) {
     SCOPED_TRACE(firstPaint ? "first paint" : "update");
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     Presenter presenter(Monochrome());
     if (!firstPaint) {
       // Everything drawn before in another rendition: each change is an update.

@@ -10,14 +10,14 @@
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 TerminalCaps Caps(ColourMode mode) {
   TerminalCaps caps;
@@ -58,7 +58,7 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
   EXPECT_NE(bytes.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos);
   EXPECT_EQ(bytes.find("38;"), std::string::npos) << "no 256-colour or RGB foreground";
   EXPECT_EQ(bytes.find("48;"), std::string::npos) << "no 256-colour or RGB background";
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed(bytes);
   EXPECT_TRUE(TerminalShows(vt, image, caps));
 }
@@ -67,7 +67,7 @@ TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
   TerminalCaps caps = Caps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
   // 6-bit (10,20,30) is 8-bit (40,81,121).
   image.dac[screen::DacIndexOfColour(1)] = {10, 20, 30};
@@ -84,7 +84,7 @@ TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
   TerminalCaps caps = Caps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
-  VtermTerminal vt(120, 40, true);
+  support::VtermScreen vt(120, 40, true);
   vt.Feed(presenter.Frame(image));
   for (int pass = 1; pass <= 64; ++pass) {
     int changing = 0;
@@ -111,7 +111,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
   presenter.Frame(image);
   presenter.Invalidate();
   // As after a stop, whose give-back reset the terminal's colours.
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed("\x1b]4;4;rgb:ff/00/00\x1b\\\x1b]104\x1b\\");
   std::string bytes = presenter.Frame(image);
   EXPECT_EQ(Count(bytes, "\x1b]4;"), 16);
@@ -122,7 +122,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
 TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode) {
   Presenter presenter(Caps(ColourMode::Palette256));
   screen::Snapshot image = Colourful();
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
   presenter.UsePaletteColours();
   EXPECT_EQ(presenter.caps().colour, ColourMode::PcPalette);

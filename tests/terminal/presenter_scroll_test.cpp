@@ -9,14 +9,14 @@
 #include "screen/machine.h"
 #include "codepage/cp437_glyphs.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 TerminalCaps Caps() {
   TerminalCaps caps;
@@ -77,7 +77,7 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.what);
     screen::Snapshot image = RowsScreen();
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     Presenter presenter(Caps());
     vt.Feed(presenter.Frame(image));
     int incoming = c.up ? c.bottom : c.top;
@@ -105,7 +105,7 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
     image.video[i + 1] = 0x07;
   }
   image.video[screen::CellOffset(1, 2)] = 'x';
-  VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   Presenter presenter(Caps());
   vt.Feed(presenter.Frame(image));
   // Rows 1-2 moved up by one: a scroll would redraw all of row 2.
@@ -119,7 +119,7 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
 
 TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
   screen::Snapshot image = RowsScreen();
-  VtermTerminal vt(120, 40, true);
+  support::VtermScreen vt(120, 40, true);
   Presenter presenter(Caps());
   vt.Feed(presenter.Frame(image));
   for (bool up : {true, false}) {

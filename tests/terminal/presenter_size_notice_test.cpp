@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "terminal/presenter.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::VtermTerminal;
+using support::VtermScreen;
 
-std::string RowText(const VtermTerminal& vt, int row) {
+std::string RowText(const support::VtermScreen& vt, int row) {
   std::string text;
   for (int c = 1; c <= vt.columns(); ++c) text += static_cast<char>(vt.Glyph(c, row));
   return text;
@@ -43,7 +43,7 @@ TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
   };
   for (const NoticeCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
-    VtermTerminal vt(c.columns, c.rows, true);
+    support::VtermScreen vt(c.columns, c.rows, true);
     vt.Feed("old text that the notice clears");
     Presenter presenter(TerminalCaps{});
     vt.Feed(presenter.SizeNotice(c.columns, c.rows));

@@ -11,14 +11,14 @@
 
 #include "screen/machine.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 // A run of frames made of the changes the program makes: cells and boxes
 // written, picture rows scrolled in from above and below, palette entries
@@ -188,8 +188,8 @@ class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
     caps.backColourErase = std::get<4>(GetParam());
     return caps;
   }
-  VtermTerminal MakeTerminal() const {
-    return VtermTerminal(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));
+  support::VtermScreen MakeTerminal() const {
+    return support::VtermScreen(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));
   }
   Presenter MakePresenter() const {
     Presenter presenter(Caps());
@@ -202,7 +202,7 @@ TEST_P(PresenterOnTerminal, RandomRunsOfFrames_ShowEveryCellAndTheCursor) {
   for (unsigned seed = 1; seed <= 6; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     TerminalCaps caps = Caps();
-    VtermTerminal vt = MakeTerminal();
+    support::VtermScreen vt = MakeTerminal();
     Presenter presenter = MakePresenter();
     FrameMaker maker(seed);
     vt.Feed(presenter.Frame(maker.image()));
@@ -218,7 +218,7 @@ TEST_P(PresenterOnTerminal, RandomRunsOfFrames_ShowEveryCellAndTheCursor) {
 
 TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
   TerminalCaps caps = Caps();
-  VtermTerminal vt = MakeTerminal();
+  support::VtermScreen vt = MakeTerminal();
   Presenter presenter = MakePresenter();
   FrameMaker maker(99);
   vt.Feed(presenter.Frame(maker.image()));

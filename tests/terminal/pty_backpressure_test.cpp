@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "pty_session.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace terminal::testing {
 namespace {
@@ -36,7 +36,7 @@ long Wakeups(pid_t pid) {
   return -1;
 }
 
-std::string Shown(const terminal_test::VtermTerminal& vt, int row, std::size_t length) {
+std::string Shown(const support::VtermScreen& vt, int row, std::size_t length) {
   std::string text;
   for (int column = 1; column <= static_cast<int>(length); ++column) {
     text += static_cast<char>(vt.Glyph(column, row));
@@ -70,7 +70,7 @@ TEST(PtyBackPressureTest, FramesTheTerminalCannotTakeAreSkippedAndTheLastScreenI
     sent += out.find(RowText(frame, 24).substr(0, 9) + " row 24") != std::string::npos;
   }
   EXPECT_LT(sent, kFrames) << "no frame was skipped: the terminal took them all";
-  terminal_test::VtermTerminal vt(80, 25, true);
+  support::VtermScreen vt(80, 25, true);
   vt.Feed(out);
   for (int row = 3; row <= 24; ++row) {
     std::string want = RowText(kFrames, row);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pty_session.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace terminal::testing {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 // Row `row` of a terminal emulator fed with `bytes`: its first `length`
 // cells, as ASCII.
 std::string RowText(int columns, int rows, std::string_view bytes, int row, int length = 8) {
-  terminal_test::VtermTerminal t(columns, rows, true);
+  support::VtermScreen t(columns, rows, true);
   t.Feed(bytes);
   std::string s;
   for (int c = 1; c <= length; ++c) s += static_cast<char>(t.Glyph(c, row));
@@ -27,7 +27,7 @@ TEST(PtyDisplayTest, ClosingScreenStaysWithTheCursorWhereTheProgramPutIt) {
   ASSERT_TRUE(s.AwaitReport("READY"));
   s.Type("q");
   ASSERT_TRUE(s.AwaitEnd());
-  terminal_test::VtermTerminal t(80, 25, true);
+  support::VtermScreen t(80, 25, true);
   t.Feed(s.Output());
   EXPECT_EQ(RowText(80, 25, s.Output(), 1), "goodbye ");
   EXPECT_EQ(t.cursorRow(), 4);  // where the shell prompt comes
@@ -58,7 +58,7 @@ TEST(PtyDisplayTest, WithoutColoursThePcHasAMonochromeAdapter) {
     EXPECT_EQ(*equipment, "EQUIPMENT " + std::to_string(c.equipment));
     ASSERT_TRUE(s.AwaitReport("READY"));
     ASSERT_TRUE(s.AwaitCondition([&] { return RowText(80, 25, s.Output(), 1) == "running "; }));
-    terminal_test::VtermTerminal t(80, 25, true);
+    support::VtermScreen t(80, 25, true);
     t.Feed(s.Output());
     VTermScreenCell cell = t.Cell(1, 1);
     EXPECT_EQ(VTERM_COLOR_IS_DEFAULT_FG(&cell.fg), c.monochrome);

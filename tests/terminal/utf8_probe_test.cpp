@@ -8,7 +8,7 @@
 #include <string>
 
 #include "pty_session.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
@@ -37,7 +37,7 @@ TEST(Utf8Probe, TheAnswerSaysHowManyColumnsTheCharacterTook) {
 TEST(Utf8Probe, UTF8AndLatin1TerminalsEndInDifferentColumnsWithNothingShown) {
   for (bool utf8 : {true, false}) {
     SCOPED_TRACE(utf8 ? "UTF-8" : "Latin-1");
-    terminal_test::VtermTerminal vt(80, 25, utf8);
+    support::VtermScreen vt(80, 25, utf8);
     vt.Feed("xy");
     vt.Feed(Utf8ProbeSequence());
     EXPECT_EQ(vt.cursorColumn(), utf8 ? 2 : 3);

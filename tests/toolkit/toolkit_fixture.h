@@ -2,42 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string>
 
-#include "screen/headless_console.h"
+#include "screen/machine.h"
 #include "screen/screen_primitives.h"
+#include "support/headless_fixture.h"
 
 namespace toolkit {
 
-// A fresh headless console bound as the display, in text mode 3 (every cell
-// a space in 07h).
-class ToolkitTest : public ::testing::Test {
+// The shared headless fixture, with a screen pattern to draw over.
+class ToolkitTest : public support::HeadlessTest {
  protected:
-  using Video = std::array<std::uint8_t, screen::kVideoBytes>;
-
-  void SetUp() override {
-    console.SetTextMode(3);
-    screen::SelectVideoBuffer();
-    screen::SelectRectVideoBuffer();
-  }
-
-  std::uint8_t CharAt(int column, int row) const {
-    return console.machine().video[screen::CellOffset(column, row)];
-  }
-  std::uint8_t AttrAt(int column, int row) const {
-    return console.machine().video[screen::CellOffset(column, row) + 1];
-  }
-  // The 80 characters of a row, for comparing whole rows at once.
-  std::string RowChars(int row) const {
-    std::string chars;
-    for (int column = 1; column <= screen::kColumns; ++column) {
-      chars.push_back(static_cast<char>(CharAt(column, row)));
-    }
-    return chars;
-  }
-  const Video& Screen() const { return console.machine().video; }
+  using Video = support::Video;
 
   // Every cell different from its neighbours, so that a restore, a cell
   // left alone or a cell overwritten shows.
@@ -51,9 +28,6 @@ class ToolkitTest : public ::testing::Test {
       }
     }
   }
-
-  screen::HeadlessConsole console;
-  screen::ConsoleBinding binding{console};
 };
 
 // A text of n distinct-looking characters "ABC...ZABC...".

@@ -1,39 +1,15 @@
 #include "program_screens.h"
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <stdexcept>
 
 #include "app/form_file_io.h"
 #include "app/program.h"
 #include "screen/headless_console.h"
 #include "screen/key_codes.h"
+#include "support/scratch_dir.h"
 
 namespace vga {
 namespace {
-
-// The current directory, moved to an empty scratch directory for as long as
-// it lives: the saving screen writes form files.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : home_(std::filesystem::current_path()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-vga-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch directory");
-    path_ = pattern;
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(path_);
-  }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
- private:
-  std::filesystem::path home_;
-  std::filesystem::path path_;
-};
 
 std::string Extended(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 
@@ -49,7 +25,9 @@ std::vector<ProgramScreen> ProgramScreens() {
 }
 
 screen::Snapshot ScreenAfterKeys(std::string_view keys) {
-  ScratchDirectory scratch;
+  // The saving screen writes form files where it runs.
+  support::CurrentScratchDir scratch;
+  if (!scratch.entered()) throw std::runtime_error("no scratch directory");
   screen::HeadlessConsole console;
   console.SetRecordFrames(false);
   screen::ConsoleBinding binding(console);

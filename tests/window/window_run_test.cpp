@@ -18,7 +18,8 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
-#include "e2e/expected_form_file.h"
+#include "support/expected_form_file.h"
+#include "support/scratch_dir.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
 
@@ -168,12 +169,7 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
 
 class WindowRunTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-window-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void SetUp() override { ASSERT_FALSE(dir_.empty()) << "no scratch directory"; }
 
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
@@ -187,7 +183,8 @@ class WindowRunTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  std::filesystem::path dir_;
+  support::ScratchDir scratch_;
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 // Down twice to the rip form, Enter, two fields.
@@ -217,7 +214,7 @@ TEST_F(WindowRunTest, ATypedRunReachesTheSavingScreenAndWritesTheForm) {
   EXPECT_NE(Row(saving, 23).find("press space to return to operating system"), std::string::npos)
       << Row(saving, 23);
   EXPECT_EQ(Names(), std::vector<std::string>{"rip_app.qel"});
-  EXPECT_EQ(Read("rip_app.qel"), e2e::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
 TEST_F(WindowRunTest, ClosingTheWindowInAFieldSavesTheMarkedFormAsAHangUp) {
@@ -230,7 +227,7 @@ TEST_F(WindowRunTest, ClosingTheWindowInAFieldSavesTheMarkedFormAsAHangUp) {
   EXPECT_NE(Row(r.shownBeforeStep.back(), 4).find("[ann smith"), std::string::npos)
       << Row(r.shownBeforeStep.back(), 4);
   EXPECT_EQ(Names(), std::vector<std::string>{"rip_app.qel"});
-  EXPECT_EQ(Read("rip_app.qel"), e2e::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
 TEST_F(WindowRunTest, ATerminationRequestSavesTheMarkedFormAndEndsAsTheSignalDoes) {
@@ -238,7 +235,7 @@ TEST_F(WindowRunTest, ATerminationRequestSavesTheMarkedFormAndEndsAsTheSignalDoe
   steps.push_back(Step(SIGTERM));
   RunResult r = RunInWindow(dir_, steps);
   EXPECT_EQ(r.signal, SIGTERM);
-  EXPECT_EQ(Read("rip_app.qel"), e2e::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
 TEST_F(WindowRunTest, ClosingTheWindowInTheMenuWithNothingMarkedWritesNothing) {

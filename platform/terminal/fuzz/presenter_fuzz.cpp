@@ -20,8 +20,8 @@
 #include "fuzz_input.h"
 #include "terminal/presenter.h"
 #include "terminal_output_check.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen_check.h"
+#include "support/vterm_screen.h"
 
 namespace terminal_fuzz {
 namespace {
@@ -221,7 +221,7 @@ class CheckedPresenter {
     }
     CheckOwnSequences(bytes);
     vt_.Feed(bytes);
-    if (::testing::AssertionResult shows = terminal_test::TerminalShows(vt_, image, caps_);
+    if (::testing::AssertionResult shows = support::TerminalShows(vt_, image, caps_);
         !shows) {
       Fail("the terminal does not show the video memory", shows.message());
     }
@@ -266,7 +266,7 @@ class CheckedPresenter {
   TerminalCaps caps_;
   TerminalSize size_;
   Presenter presenter_;
-  terminal_test::VtermTerminal vt_;
+  support::VtermScreen vt_;
   Snapshot shown_{};
   bool repaint_ = true;
 };

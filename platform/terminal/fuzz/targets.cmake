@@ -1,21 +1,16 @@
 # The fuzz targets and what they link, for the libFuzzer build (this
 # directory's CMakeLists.txt, VORLAINE_FUZZ) and for the replay build that
 # runs them in every test run (tests/fuzz).
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
-find_package(GTest REQUIRED)
-
 set(VORLAINE_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(VORLAINE_FUZZ_CORPUS ${CMAKE_CURRENT_LIST_DIR}/corpus)
-set(_vterm_helpers ${PROJECT_SOURCE_DIR}/tests/terminal)
 
-# The properties' checkers and the libvterm terminal that the presenter's
-# frames are shown on (the terminal tests' own helpers).
+# The properties' checkers, and the libvterm terminal that the presenter's
+# frames are shown on (from the test support library).
 add_library(vorlaine_fuzz_support STATIC
-            ${VORLAINE_FUZZ_DIR}/pc_key_check.cpp ${VORLAINE_FUZZ_DIR}/terminal_output_check.cpp
-            ${_vterm_helpers}/vterm_terminal.cpp ${_vterm_helpers}/vterm_screen_check.cpp)
-target_include_directories(vorlaine_fuzz_support PUBLIC ${VORLAINE_FUZZ_DIR} ${_vterm_helpers})
-target_link_libraries(vorlaine_fuzz_support PUBLIC vorlaine_terminal_internals PkgConfig::VTERM GTest::gtest)
+  ${VORLAINE_FUZZ_DIR}/pc_key_check.cpp
+  ${VORLAINE_FUZZ_DIR}/terminal_output_check.cpp)
+target_include_directories(vorlaine_fuzz_support PUBLIC ${VORLAINE_FUZZ_DIR})
+target_link_libraries(vorlaine_fuzz_support PUBLIC vorlaine_terminal_internals vorlaine_test_support_vterm)
 vorlaine_warnings(vorlaine_fuzz_support)
 
 # vorlaine_fuzz_target(<executable> <target source stem> [more sources...])

@@ -1,4 +1,4 @@
-#include "scratch_dir.h"
+#include "support/scratch_dir.h"
 
 #include <stdlib.h>
 
@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 ScratchDir::ScratchDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-e2e-XXXXXX").string();
@@ -37,4 +37,16 @@ std::vector<std::string> ScratchDir::Names() const {
   return names;
 }
 
-}  // namespace e2e
+CurrentScratchDir::CurrentScratchDir() : home_(std::filesystem::current_path()) {
+  std::error_code error;
+  if (!scratch_.path().empty()) std::filesystem::current_path(scratch_.path(), error);
+  entered_ = !scratch_.path().empty() && !error;
+}
+
+CurrentScratchDir::~CurrentScratchDir() {
+  // Back home before the directory goes.
+  std::error_code ignored;
+  if (entered_) std::filesystem::current_path(home_, ignored);
+}
+
+}  // namespace support

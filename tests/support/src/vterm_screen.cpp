@@ -1,26 +1,31 @@
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
-namespace terminal_test {
+#include "codepage/utf8.h"
 
-VtermTerminal::VtermTerminal(int columns, int rows, bool utf8)
+namespace support {
+
+VtermScreen::VtermScreen(int columns, int rows, bool utf8)
     : columns_(columns), rows_(rows), vt_(vterm_new(rows, columns)) {
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
+  vterm_output_set_callback(vt_, &VtermScreen::OnOutput, this);
   screen_ = vterm_obtain_screen(vt_);
-  callbacks_.settermprop = &VtermTerminal::OnSetTermProp;
+  callbacks_.settermprop = &VtermScreen::OnSetTermProp;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
-  fallbacks_.osc = &VtermTerminal::OnOsc;
+  fallbacks_.osc = &VtermScreen::OnOsc;
   vterm_screen_set_unrecognised_fallbacks(screen_, &fallbacks_, this);
   for (int i = 0; i < 16; ++i) {
     vterm_state_get_palette_color(vterm_obtain_state(vt_), i, &defaultPalette_[i]);
   }
 }
 
-int VtermTerminal::OnOsc(const char* command, size_t length, void* self) {
-  auto* t = static_cast<VtermTerminal*>(self);
+int VtermScreen::OnOsc(const char* command, size_t length, void* self) {
+  auto* t = static_cast<VtermScreen*>(self);
   std::string_view osc(command, length);
   if (osc == "104") {
     for (int i = 0; i < 16; ++i) {
@@ -35,7 +40,7 @@ int VtermTerminal::OnOsc(const char* command, size_t length, void* self) {
 }
 
 // "index;rgb:rr/gg/bb" pairs, separated by ';', as xterm takes them.
-void VtermTerminal::SetPalette(std::string_view pairs) {
+void VtermScreen::SetPalette(std::string_view pairs) {
   while (!pairs.empty()) {
     std::size_t semicolon = pairs.find(';');
     if (semicolon == std::string_view::npos) return;
@@ -57,45 +62,57 @@ void VtermTerminal::SetPalette(std::string_view pairs) {
   }
 }
 
-VtermTerminal::~VtermTerminal() {
+VtermScreen::~VtermScreen() {
   vterm_free(vt_);
 }
 
-void VtermTerminal::Feed(std::string_view bytes) {
+void VtermScreen::Feed(std::string_view bytes) {
   vterm_input_write(vt_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }
 
-VTermScreenCell VtermTerminal::Cell(int column, int row) const {
+void VtermScreen::Resize(int columns, int rows) {
+  columns_ = columns;
+  rows_ = rows;
+  vterm_set_size(vt_, rows, columns);
+}
+
+VTermScreenCell VtermScreen::Cell(int column, int row) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
   return cell;
 }
 
-char32_t VtermTerminal::Glyph(int column, int row) const {
+char32_t VtermScreen::Glyph(int column, int row) const {
   char32_t c = Cell(column, row).chars[0];
   return c == 0 ? U' ' : c;
 }
 
-VTermColor VtermTerminal::Rgb(VTermColor colour) const {
+std::string VtermScreen::Text(int column, int row, int length) const {
+  std::string text;
+  for (int c = column; c < column + length; ++c) codepage::AppendUtf8(text, Glyph(c, row));
+  return text;
+}
+
+VTermColor VtermScreen::Rgb(VTermColor colour) const {
   vterm_screen_convert_color_to_rgb(screen_, &colour);
   return colour;
 }
 
-int VtermTerminal::cursorColumn() const {
-  VTermPos pos;
+int VtermScreen::cursorColumn() const {
+  VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.col + 1;
 }
 
-int VtermTerminal::cursorRow() const {
-  VTermPos pos;
+int VtermScreen::cursorRow() const {
+  VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
   return pos.row + 1;
 }
 
-int VtermTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* self) {
-  auto* t = static_cast<VtermTerminal*>(self);
+int VtermScreen::OnSetTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto* t = static_cast<VtermScreen*>(self);
   switch (prop) {
     case VTERM_PROP_CURSORVISIBLE:
       t->cursorVisible_ = value->boolean;
@@ -112,4 +129,9 @@ int VtermTerminal::OnSetTermProp(VTermProp prop, VTermValue* value, void* self) 
   return 1;
 }
 
-}  // namespace terminal_test
+void VtermScreen::OnOutput(const char* bytes, size_t length, void* self) {
+  auto* t = static_cast<VtermScreen*>(self);
+  if (t->reply_) t->reply_(std::string_view(bytes, length));
+}
+
+}  // namespace support

@@ -7,15 +7,15 @@
 
 #include "screen/snapshot.h"
 #include "terminal/terminal_caps.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
 
-namespace terminal_test {
+namespace support {
 
 // The cells of the 80x25 screen and the cursor; in a larger terminal the
 // cells beyond it must be blank, in one of 24 rows only rows 1-24 show (the
 // cursor hidden on row 25).
-::testing::AssertionResult TerminalShows(const VtermTerminal& vt,
+::testing::AssertionResult TerminalShows(const VtermScreen& vt,
                                          const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps);
 
-}  // namespace terminal_test
+}  // namespace support

@@ -16,10 +16,10 @@
 #include <string_view>
 #include <vector>
 
-namespace e2e {
+#include "support/pty_child.h"
+#include "support/vterm_screen.h"
 
-using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
+namespace support {
 
 // Keys as a terminal sends them.
 inline constexpr std::string_view kUpKey = "\x1b[A";
@@ -60,8 +60,8 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
-  bool Started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool Started() const { return child_.Started(); }
+  pid_t pid() const { return child_.pid(); }
 
   void Type(std::string_view bytes);
   // Types all of `bytes`, drawing the terminal meanwhile; false when the
@@ -99,44 +99,27 @@ class AppSession {
   // program has ended.
   void FeedTerminal(std::string_view bytes);
   // How many bytes the terminal has been sent so far.
-  std::size_t BytesShown() const { return bytesShown_; }
+  std::size_t BytesShown() const { return child_.output().size(); }
+  std::size_t bytesShown() const { return BytesShown(); }
   // The program's wait status once it has ended.
   std::optional<int> AwaitEnd(Clock::duration timeout = 15s);
 
-  // How many bytes the program has written to the terminal.
-  std::size_t bytesShown() const { return bytesShown_; }
-
-  int cursorColumn() const;  // 1-based
-  int cursorRow() const;
-  bool cursorVisible() const { return cursorVisible_; }
+  int cursorColumn() const { return vt_.cursorColumn(); }  // 1-based
+  int cursorRow() const { return vt_.cursorRow(); }
+  bool cursorVisible() const { return vt_.cursorVisible(); }
 
   // The terminal's mode before the program started, and now.
-  const termios& modeBefore() const { return modeBefore_; }
-  termios modeNow() const;
+  const termios& modeBefore() const { return child_.modeAtStart(); }
+  termios modeNow() const { return child_.Mode(); }
 
  private:
-  // Types all of `bytes`, with `draw` reading what the program writes.
-  bool TypeDrawing(std::string_view bytes, Clock::duration timeout, bool draw);
   void Pump(int ms);
-  static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
-  static void OnTerminalReply(const char* bytes, size_t length, void* self);
 
-  int master_ = -1;
-  int slave_ = -1;  // kept open, so nothing the program writes is lost
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-  termios modeBefore_{};
-  VTerm* vt_ = nullptr;
-  VTermScreen* screen_ = nullptr;
-  VTermScreenCallbacks callbacks_{};
-  bool cursorVisible_ = true;
-  std::size_t bytesShown_ = 0;
+  VtermScreen vt_;
+  PtyChild child_;
   // The start of a UTF-8 sequence a read cut off, held back for the next:
   // libvterm shows a sequence split over two writes as U+FFFD.
   std::string carry_;
 };
 
-// True when the mode a program left behind is the one it found.
-bool SameMode(const termios& a, const termios& b);
-
-}  // namespace e2e
+}  // namespace support

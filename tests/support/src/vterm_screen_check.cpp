@@ -1,4 +1,4 @@
-#include "vterm_screen_check.h"
+#include "support/vterm_screen_check.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include "codepage/cp437_glyphs.h"
 #include "terminal/cursor_appearance.h"
 
-namespace terminal_test {
+namespace support {
 namespace {
 
 using terminal::ColourMode;
@@ -86,7 +86,7 @@ std::string MonochromeMismatch(const VTermScreenCell& cell, std::uint8_t attr, b
 }
 
 // Empty when the terminal shows the colour wanted.
-std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, const Wanted& wanted,
+std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const Wanted& wanted,
                            ColourMode mode) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&shown) || VTERM_COLOR_IS_DEFAULT_BG(&shown)) {
     return "a default colour: " + Describe(shown);
@@ -123,7 +123,7 @@ std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, con
 
 }  // namespace
 
-::testing::AssertionResult TerminalShows(const VtermTerminal& vt,
+::testing::AssertionResult TerminalShows(const VtermScreen& vt,
                                          const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps) {
   std::ostringstream errors;
@@ -195,4 +195,4 @@ std::string ColourMismatch(const VtermTerminal& vt, const VTermColor& shown, con
   return ::testing::AssertionFailure() << count << " differences:" << errors.str();
 }
 
-}  // namespace terminal_test
+}  // namespace support

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace e2e {
+namespace support {
 
 // The lines of an artist form (19 fields) holding `values` from field 1 on;
 // the other fields empty. `recruiter` (code page 437 bytes) is the address
@@ -14,4 +14,4 @@ namespace e2e {
 std::string ExpectedArtistFile(const std::vector<std::string>& values,
                                const std::string& recruiter = RECRUITER_ADDRESS);
 
-}  // namespace e2e
+}  // namespace support

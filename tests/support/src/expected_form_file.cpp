@@ -1,8 +1,8 @@
-#include "expected_form_file.h"
+#include "support/expected_form_file.h"
 
 #include <cstddef>
 
-namespace e2e {
+namespace support {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string ExpectedArtistFile(const std::vector<std::string>& values,
   return file;
 }
 
-}  // namespace e2e
+}  // namespace support

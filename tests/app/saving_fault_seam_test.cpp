@@ -16,11 +16,11 @@
 #include <string_view>
 
 #include "app/form_catalogue.h"
-#include "app/form_file_fixture.h"
+#include "form_file_fixture.h"
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/main_screen.h"
-#include "e2e/expected_form_file.h"
+#include "support/expected_form_file.h"
 #include "screen/headless_console.h"
 #include "screen/screen_primitives.h"
 
@@ -116,9 +116,9 @@ TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {
   }
   EXPECT_EQ(console_.lastReport(),
             std::string("Runtime error 101\nasc_app.qel: ") + std::strerror(c.error) + "\n");
-  EXPECT_EQ(Contents("ans_app.qel"), e2e::ExpectedArtistFile({"first"}));
+  EXPECT_EQ(Contents("ans_app.qel"), support::ExpectedArtistFile({"first"}));
   EXPECT_EQ(Contents("asc_app.qel"), "the old asc form\r\n");
-  EXPECT_EQ(Contents("rip_app.qel"), e2e::ExpectedArtistFile({"third"}));
+  EXPECT_EQ(Contents("rip_app.qel"), support::ExpectedArtistFile({"third"}));
   EXPECT_EQ(Listing(), (std::set<std::string>{"ans_app.qel", "asc_app.qel", "rip_app.qel"}))
       << "no temporary file stays";
   EXPECT_TRUE(console_.KeyAvailable()) << "no key is waited for";
@@ -127,7 +127,7 @@ TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {
 // The banner is 10 lines; write 200 falls inside it, write banner + 2 is
 // the second field line ("real name" and its value), and banner + 19 + 100
 // a footer character.
-const int kBannerWrites = static_cast<int>(e2e::ExpectedArtistFile({}).size()) - 19 * 24 - 239 -
+const int kBannerWrites = static_cast<int>(support::ExpectedArtistFile({}).size()) - 19 * 24 - 239 -
                           static_cast<int>(std::strlen(RECRUITER_ADDRESS));
 
 INSTANTIATE_TEST_SUITE_P(
