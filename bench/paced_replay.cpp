@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "screen/headless_console.h"
 
@@ -35,8 +36,9 @@ PacedRun ReplayPaced(const std::vector<std::string>& keys,
   screen::ConsoleBinding binding(console);
   for (std::size_t i = 0; i < keys.size(); ++i) console.ScheduleKeys(arrivals[i], keys[i]);
   PacedRun run;
+  app::FormFileIo formFileIo;
   try {
-    app::RunProgram();
+    app::RunProgram(formFileIo);
     run.failure = "the program returned without ending the run";
   } catch (const screen::ProgramExit& exit) {
     if (exit.code != 0)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "app/form_file_io.h"
 #include "app/program.h"
 #include "screen/headless_console.h"
 #include "session_script.h"
@@ -163,8 +164,9 @@ Workload TypicalSessionWorkload(const std::string& dir) {
   Workload w{"typical session", 0, {}, {}, false};
   std::string previous = std::filesystem::current_path().string();
   if (chdir(dir.c_str()) != 0) throw std::runtime_error("no directory for the typical session");
+  app::FormFileIo formFileIo;
   try {
-    app::RunProgram();
+    app::RunProgram(formFileIo);
     w.defect = "the program returned without ending the run";
   } catch (const screen::ProgramExit& exit) {
     if (exit.code != 0) w.defect = "the run ended with exit code " + std::to_string(exit.code);
@@ -188,8 +190,9 @@ std::vector<Workload> SessionWorkloads() {
     console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 2'000'000'000, keys[i]);
   }
   Snapshot last;
+  app::FormFileIo formFileIo;
   try {
-    app::RunProgram();
+    app::RunProgram(formFileIo);
   } catch (const screen::ProgramExit&) {
     last = console.Image();
   }
