@@ -27,7 +27,10 @@ TEST(DecodeUtf8, WellFormedTextGivesItsCodePoints) {
       {"\xEF\xBF\xBF", U"\xFFFF"},
       {"\xF0\x90\x80\x80", U"\x10000"},
       {"\xF4\x8F\xBF\xBF", U"\x10FFFF"},
-      {"a\xE2\x95\x94\xE2\x95\x90" "b", U"a\x2554\x2550" "b"},  // a╔═b
+      {"a\xE2\x95\x94\xE2\x95\x90"
+       "b",
+       U"a\x2554\x2550"
+       "b"},  // a╔═b
   };
   for (const Decoded& c : cases) {
     std::optional<std::u32string> decoded = DecodeUtf8(c.utf8);
@@ -38,12 +41,13 @@ TEST(DecodeUtf8, WellFormedTextGivesItsCodePoints) {
 
 TEST(DecodeUtf8, MalformedTextIsRefusedWhole) {
   const std::string_view cases[] = {
-      "\x80",              // a continuation byte with no lead
-      "a\xBF",             // the same after text
-      "\xC3",              // cut short
-      "\xE2\x95",          // cut short
-      "\xF0\x9F\x98",      // cut short
-      "\xC3" "a",          // a lead byte then no continuation
+      "\x80",          // a continuation byte with no lead
+      "a\xBF",         // the same after text
+      "\xC3",          // cut short
+      "\xE2\x95",      // cut short
+      "\xF0\x9F\x98",  // cut short
+      "\xC3"
+      "a",                 // a lead byte then no continuation
       "\xE2\x28\xA1",      // a continuation missing in the middle
       "\xC0\x80",          // overlong NUL
       "\xC1\xBF",          // overlong U+007F

@@ -28,7 +28,8 @@ namespace {
 std::string ReachableCopyOf(const std::string& program) {
   char dir[] = "/tmp/vorlaine-pty-XXXXXX";
   if (mkdtemp(dir) == nullptr || chmod(dir, 0755) != 0) return program;
-  const std::string copy = std::string(dir) + "/" + std::filesystem::path(program).filename().string();
+  const std::string copy =
+      std::string(dir) + "/" + std::filesystem::path(program).filename().string();
   int in = open(program.c_str(), O_RDONLY | O_CLOEXEC);
   int out = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0755);
   bool ok = in >= 0 && out >= 0;
@@ -51,7 +52,7 @@ std::string ReachableCopyOf(const std::string& program) {
   return ok ? copy : program;
 }
 
-const std::string& CachedReachableCopyOf(const std::string& program) {
+std::string CachedReachableCopyOf(const std::string& program) {
   static std::vector<std::pair<std::string, std::string>> made;
   for (const auto& [from, to] : made) {
     if (from == program) return to;

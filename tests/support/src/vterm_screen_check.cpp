@@ -5,8 +5,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "terminal/colour_mapping.h"
 #include "codepage/cp437_glyphs.h"
+#include "terminal/colour_mapping.h"
 #include "terminal/cursor_appearance.h"
 
 namespace support {

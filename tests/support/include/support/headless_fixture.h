@@ -35,7 +35,9 @@ class HeadlessTest : public ::testing::Test {
     screen::SelectRectVideoBuffer();
   }
 
-  std::uint8_t CharAt(int column, int row) const { return Screen()[screen::CellOffset(column, row)]; }
+  std::uint8_t CharAt(int column, int row) const {
+    return Screen()[screen::CellOffset(column, row)];
+  }
   std::uint8_t AttrAt(int column, int row) const {
     return Screen()[screen::CellOffset(column, row) + 1];
   }

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "screen/snapshot.h"
-#include "terminal/terminal_caps.h"
 #include "support/vterm_screen.h"
+#include "terminal/terminal_caps.h"
 
 namespace support {
 
