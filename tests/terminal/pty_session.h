@@ -150,10 +150,10 @@ class PtySession {
                                           int columns, int rows,
                                           const std::vector<std::string>& environment) {
     return {.argv = {PTY_DRIVER_PATH, std::to_string(pipe.writeEnd()), scenario},
-            .env = environment,
             .columns = columns,
             .rows = rows,
             .mode = OriginalMode(),
+            .environment = environment,
             .asForegroundJob = true,
             .inherit = {pipe.writeEnd()},
             .beforeExec = [] {

@@ -10,12 +10,12 @@ PtyChildOptions ProgramRun(const RunOptions& options) {
                                                            : options.program.string()};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   return {.argv = argv,
-          .env = options.environment,
           .workDir = options.workDir,
           .stderrFile = options.stderrFile,
           .columns = options.columns,
           .rows = options.rows,
           .unprivileged = options.unprivileged,
+          .environment = options.environment,
           .beforeExec = options.beforeExec};
 }
 

@@ -113,7 +113,7 @@ PtyChild::PtyChild(const PtyChildOptions& options) {
   }
   // Each entry in place of the harness's own of that name; a bare name
   // removes it.
-  for (const std::string& entry : options.env) {
+  for (const std::string& entry : options.environment) {
     const std::string name = entry.substr(0, entry.find('='));
     std::erase_if(env, [&](const std::string& e) { return e.substr(0, e.find('=')) == name; });
     if (entry.find('=') != std::string::npos) env.push_back(entry);

@@ -24,10 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 struct PtyChildOptions {
   // argv[0] is the program's path.
-  std::vector<std::string> argv;
-  // The environment, on top of TERM=xterm-256color, LC_ALL=C.UTF-8 and
-  // PATH=/usr/bin:/bin; the sanitizers' options are passed on as they are.
-  std::vector<std::string> env = {};
+  std::vector<std::string> argv = {};
   std::filesystem::path workDir = {};     // empty: this process's own
   std::filesystem::path stderrFile = {};  // where its stderr goes; empty: the terminal
   int columns = 80;
@@ -37,6 +34,10 @@ struct PtyChildOptions {
   // Run as "nobody" when the tests run as root, for whom no file is
   // read-only. The program is then run from a copy any user can reach.
   bool unprivileged = false;
+  // More of the environment, as NAME=value, on top of TERM=xterm-256color,
+  // LC_ALL=C.UTF-8 and PATH=/usr/bin:/bin; the sanitizers' options are
+  // passed on as they are.
+  std::vector<std::string> environment = {};
   // Run as the foreground job of a session whose leader stands in for the
   // shell, so that job control (stop, continue) works as it does for a real
   // program. The program's wait status then comes from that leader.
