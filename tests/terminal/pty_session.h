@@ -121,7 +121,6 @@ class PtySession {
   // The driver's wait status once it has ended.
   std::optional<int> AwaitEnd(Clock::duration timeout = 10s) { return child_.AwaitEnd(timeout); }
 
-
   // While held, nothing the program writes is read: the terminal takes
   // nothing more once its buffer is full, as over a stalled link.
   void HoldOutput(bool hold) { child_.HoldOutput(hold); }

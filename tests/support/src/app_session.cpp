@@ -33,8 +33,8 @@ std::size_t CompleteUtf8Length(std::string_view bytes) {
 }  // namespace
 
 // The emulator comes first: the program's first output is fed to it.
-AppSession::AppSession(const RunOptions& options) : vt_(options.columns, options.rows, options.terminalUtf8),
-      child_(ProgramRun(options)) {
+AppSession::AppSession(const RunOptions& options)
+    : vt_(options.columns, options.rows, options.terminalUtf8), child_(ProgramRun(options)) {
   child_.OnOutput([this](std::string_view bytes) {
     carry_.append(bytes);
     const std::size_t whole = CompleteUtf8Length(carry_);

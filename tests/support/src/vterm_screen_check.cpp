@@ -123,8 +123,7 @@ std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const
 
 }  // namespace
 
-::testing::AssertionResult TerminalShows(const VtermScreen& vt,
-                                         const screen::Snapshot& image,
+::testing::AssertionResult TerminalShows(const VtermScreen& vt, const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps) {
   std::ostringstream errors;
   int count = 0;

@@ -14,8 +14,7 @@ namespace support {
 // The cells of the 80x25 screen and the cursor; in a larger terminal the
 // cells beyond it must be blank, in one of 24 rows only rows 1-24 show (the
 // cursor hidden on row 25).
-::testing::AssertionResult TerminalShows(const VtermScreen& vt,
-                                         const screen::Snapshot& image,
+::testing::AssertionResult TerminalShows(const VtermScreen& vt, const screen::Snapshot& image,
                                          const terminal::TerminalCaps& caps);
 
 }  // namespace support
