@@ -9,14 +9,14 @@
 
 #include "screen/machine.h"
 #include "terminal/presenter.h"
-#include "vterm_screen_check.h"
-#include "vterm_terminal.h"
+#include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
 
 namespace terminal {
 namespace {
 
-using terminal_test::TerminalShows;
-using terminal_test::VtermTerminal;
+using support::TerminalShows;
+using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {
   TerminalCaps caps;
@@ -69,7 +69,7 @@ TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) 
     TerminalCaps caps = Caps(true);
     Presenter presenter(caps);
     screen::Snapshot image = Filled('x', 0x07);
-    VtermTerminal vt(80, 25, true);
+    support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
     Put(image, 3, c.first, c.last, c.glyph, 0x07);
     if (c.lastColumnGlyph >= 0) Put(image, 3, 80, 80, c.lastColumnGlyph, 0x07);
