@@ -81,7 +81,7 @@ void PtyProgram::SampleMemory() {
   // Not before the program's first output: until its exec the child is a
   // copy of the bench, whose resident memory it would report. The peak is
   // a high-water mark, so nothing earlier is missed.
-  if (end_ || output_.empty() || now - lastMemorySample_ < 5 * kMs) return;
+  if (end_ || output().empty() || now - lastMemorySample_ < 5 * kMs) return;
   lastMemorySample_ = now;
   std::ifstream status("/proc/" + std::to_string(pid()) + "/status");
   std::string line;
