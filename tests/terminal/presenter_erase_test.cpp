@@ -8,12 +8,15 @@
 #include "screen/machine.h"
 #include "terminal/presenter.h"
 #include "support/vterm_screen_check.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen.h"
 
 namespace terminal {
 namespace {
 
 using support::TerminalShows;
+using support::FilledSnapshot;
+using support::PutRun;
 using support::VtermScreen;
 
 TerminalCaps Caps(bool backColourErase) {
@@ -23,25 +26,6 @@ TerminalCaps Caps(bool backColourErase) {
   caps.backColourErase = backColourErase;
   caps.repeat = false;  // the runs of "x" here are drawn glyph by glyph
   return caps;
-}
-
-screen::Snapshot Filled(std::uint8_t glyph, std::uint8_t attr) {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = glyph;
-    image.video[i + 1] = attr;
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
-}
-
-void PutRun(screen::Snapshot& image, int row, int first, int last, std::uint8_t glyph,
-            std::uint8_t attr) {
-  for (int c = first; c <= last; ++c) {
-    image.video[screen::CellOffset(c, row)] = glyph;
-    image.video[screen::CellOffset(c, row) + 1] = attr;
-  }
 }
 
 struct EraseCase {
@@ -67,7 +51,7 @@ TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
     SCOPED_TRACE(c.what);
     TerminalCaps caps = Caps(c.backColourErase);
     Presenter presenter(caps);
-    screen::Snapshot image = Filled('x', 0x07);
+    screen::Snapshot image = FilledSnapshot('x', 0x07);
     support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
     PutRun(image, 3, c.first, c.last, ' ', c.attr);
@@ -81,7 +65,7 @@ TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
 TEST(PresenterErase, ErasedRunFollowedByText_MovesOnFromWhereTheEraseBegan) {
   TerminalCaps caps = Caps(true);
   Presenter presenter(caps);
-  screen::Snapshot image = Filled('x', 0x07);
+  screen::Snapshot image = FilledSnapshot('x', 0x07);
   support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
   PutRun(image, 3, 3, 22, ' ', 0x07);
@@ -97,11 +81,11 @@ TEST(PresenterErase, WholeScreenTurningBlank_IsOneClear) {
     SCOPED_TRACE(bce ? "back-colour erase" : "no back-colour erase");
     TerminalCaps caps = Caps(bce);
     Presenter presenter(caps);
-    screen::Snapshot image = Filled('x', 0x1E);
+    screen::Snapshot image = FilledSnapshot('x', 0x1E);
     for (int row = 1; row <= 25; row += 2) PutRun(image, row, 1, 80, 'z', 0x4F);
     support::VtermScreen vt(120, 40, true);
     vt.Feed(presenter.Frame(image));
-    image = Filled(' ', 0x07);
+    image = FilledSnapshot(' ', 0x07);
     std::string bytes = presenter.Frame(image);
     if (bce) {
       EXPECT_EQ(bytes, "\x1b[40m\x1b[2J");
@@ -119,7 +103,7 @@ TEST(PresenterErase, FirstPaint_DrawsNoBlankTheClearAlreadyMade) {
     SCOPED_TRACE(bce ? "back-colour erase" : "no back-colour erase");
     TerminalCaps caps = Caps(bce);
     Presenter presenter(caps);
-    screen::Snapshot image = Filled(' ', 0x07);
+    screen::Snapshot image = FilledSnapshot(' ', 0x07);
     PutRun(image, 12, 30, 35, 'h', 0x0F);
     std::string bytes = presenter.Frame(image);
     const std::string clear = "\x1b[0;37;40m\x1b[r\x1b[2J";

@@ -9,6 +9,7 @@
 
 #include "screen/machine.h"
 #include "terminal/presenter.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen.h"
 #include "support/vterm_screen_check.h"
 
@@ -16,6 +17,8 @@ namespace terminal {
 namespace {
 
 using support::TerminalShows;
+using support::FilledSnapshot;
+using support::PutRun;
 using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {
@@ -24,25 +27,6 @@ TerminalCaps Caps(bool repeat) {
   caps.synchronizedUpdate = false;
   caps.repeat = repeat;
   return caps;
-}
-
-screen::Snapshot Filled(std::uint8_t glyph, std::uint8_t attr) {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = glyph;
-    image.video[i + 1] = attr;
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
-}
-
-void Put(screen::Snapshot& image, int row, int first, int last, std::uint8_t glyph,
-         std::uint8_t attr) {
-  for (int c = first; c <= last; ++c) {
-    image.video[screen::CellOffset(c, row)] = glyph;
-    image.video[screen::CellOffset(c, row) + 1] = attr;
-  }
 }
 
 struct RunCase {
@@ -68,13 +52,13 @@ TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) 
     SCOPED_TRACE(c.what);
     TerminalCaps caps = Caps(true);
     Presenter presenter(caps);
-    screen::Snapshot image = Filled('x', 0x07);
+    screen::Snapshot image = FilledSnapshot('x', 0x07);
     support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
-    Put(image, 3, c.first, c.last, c.glyph, 0x07);
-    if (c.lastColumnGlyph >= 0) Put(image, 3, 80, 80, c.lastColumnGlyph, 0x07);
+    PutRun(image, 3, c.first, c.last, c.glyph, 0x07);
+    if (c.lastColumnGlyph >= 0) PutRun(image, 3, 80, 80, c.lastColumnGlyph, 0x07);
     // The row below changes too: drawn where the wrap would have put it.
-    Put(image, 4, 1, 1, 'w', 0x07);
+    PutRun(image, 4, 1, 1, 'w', 0x07);
     std::string bytes = presenter.Frame(image);
     EXPECT_EQ(bytes.substr(0, c.bytes.size()), c.bytes);
     vt.Feed(bytes);
@@ -85,9 +69,9 @@ TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) 
 TEST(PresenterRepeat, WithoutRepeat_RunsAreDrawnGlyphByGlyph) {
   TerminalCaps caps = Caps(false);
   Presenter presenter(caps);
-  screen::Snapshot image = Filled('x', 0x07);
+  screen::Snapshot image = FilledSnapshot('x', 0x07);
   presenter.Frame(image);
-  Put(image, 3, 3, 22, 'y', 0x07);
+  PutRun(image, 3, 3, 22, 'y', 0x07);
   EXPECT_EQ(presenter.Frame(image), "\x1b[3;3H" + std::string(20, 'y'));
 }
 
