@@ -9,6 +9,7 @@
 #include "screen/machine.h"
 #include "terminal/presenter.h"
 #include "support/vterm_screen_check.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen.h"
 
 namespace terminal {
@@ -26,16 +27,7 @@ TerminalCaps Caps(ColourMode mode) {
 }
 
 // What mode 3 leaves: spaces in 07h, the standard palette; cursor hidden.
-screen::Snapshot BlankScreen() {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = ' ';
-    image.video[i + 1] = 0x07;
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
-}
+screen::Snapshot BlankScreen() { return support::FilledSnapshot(' ', 0x07); }
 
 void Put(screen::Snapshot& image, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
   image.video[screen::CellOffset(column, row)] = glyph;

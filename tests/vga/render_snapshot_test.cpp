@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "cell_pixels.h"
@@ -146,6 +147,28 @@ TEST(BlinkPhaseOfFrame, CursorEveryEightFramesBlinkingTextEverySixteen) {
   for (const PhaseCase& c : cases) {
     EXPECT_EQ(BlinkPhaseOfFrame(c.frame), c.phase) << "frame " << c.frame;
   }
+}
+
+// What is not on the screen does not blink: the next change comes only from
+// what is there, the cursor every 8 frames, blinking text every 16.
+TEST(NextBlinkChange, ComesFromWhatIsOnTheScreenOnly) {
+  screen::Snapshot still = BlankScreen();
+  screen::Snapshot text = BlankScreen();
+  Put(text, 5, 5, 'A', 0x87);
+  screen::Snapshot cursor = BlankScreen();
+  cursor.cursor.shape = 0x0D0E;
+  screen::Snapshot both = text;
+  both.cursor.shape = 0x0D0E;
+  EXPECT_EQ(NextBlinkChange(still, 3), std::nullopt);
+  EXPECT_EQ(NextBlinkChange(text, 3), 16);
+  EXPECT_EQ(NextBlinkChange(text, 16), 32);
+  EXPECT_EQ(NextBlinkChange(cursor, 3), 8);
+  EXPECT_EQ(NextBlinkChange(both, 9), 16);
+
+  EXPECT_EQ(ShownBlinkPhase(still, 24), (BlinkPhase{true, true}));
+  EXPECT_EQ(ShownBlinkPhase(text, 24), (BlinkPhase{true, false}));
+  EXPECT_EQ(ShownBlinkPhase(cursor, 24), (BlinkPhase{false, true}));
+  EXPECT_EQ(ShownBlinkPhase(both, 24), (BlinkPhase{false, false}));
 }
 
 TEST(RenderSnapshot, BitSevenBlinksTheTextOverADarkBackground) {

@@ -242,19 +242,6 @@ bool SignalGuard::TerminalGone() const {
   return gState.terminalGone != 0;
 }
 
-void SignalGuard::DieOf(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
-
 SignalsHeld::SignalsHeld() {
   sigset_t held;
   sigemptyset(&held);

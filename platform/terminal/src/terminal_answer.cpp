@@ -53,9 +53,9 @@ bool CursorPosition(const KeyToken& token, std::vector<TerminalAnswer>& answers)
   return true;
 }
 
-// OSC 4 ; index ; spec, with as many index ; spec pairs as were asked for.
-// A spec of "?" is the query itself, echoed by a terminal that does not
-// answer it.
+// OSC 4 ; index ; colour, with as many index ; colour pairs as were asked
+// for. A colour of "?" is the query itself, echoed by a terminal that does
+// not answer it.
 void PaletteColours(std::string_view payload, std::vector<TerminalAnswer>& answers) {
   std::vector<std::string_view> fields;
   for (std::size_t at = 0;;) {
@@ -67,12 +67,12 @@ void PaletteColours(std::string_view payload, std::vector<TerminalAnswer>& answe
   if (fields[0] != "4" || fields.size() % 2 == 0) return;
   for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
     std::optional<int> index = Number(fields[i], 255);
-    std::string_view spec = fields[i + 1];
-    if (!index || spec.empty() || spec == "?") continue;
+    std::string_view colour = fields[i + 1];
+    if (!index || colour.empty() || colour == "?") continue;
     TerminalAnswer answer;
     answer.kind = TerminalAnswer::Kind::PaletteColour;
     answer.index = *index;
-    answer.text = std::string(spec);
+    answer.text = std::string(colour);
     answers.push_back(std::move(answer));
   }
 }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <limits>
 
+#include "screen/host_process.h"
 #include "terminal/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
@@ -21,12 +22,6 @@ using screen::Nanos;
 
 // Row 25 holds nothing but the bottom edge of a panel, so 24 rows will do.
 constexpr int kFullSizeRows = screen::kRows - 1;
-
-std::int64_t MonotonicNanos() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
 
 // The terminal behind `fd` opened once more, as a descriptor of its own
 // that never blocks: the flag on `fd` itself would be shared with the shell.
@@ -53,7 +48,7 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
-      clockOrigin_(MonotonicNanos()) {
+      clockOrigin_(screen::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   if (setup.caps.colour == ColourMode::Monochrome) {
     // A PC with a monochrome display adapter: the program's colour test
@@ -73,7 +68,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 Nanos TerminalConsole::ClockNow() const {
-  return MonotonicNanos() - clockOrigin_;
+  return screen::MonotonicNanos() - clockOrigin_;
 }
 
 void TerminalConsole::TakeTerminal() {
@@ -334,7 +329,7 @@ void TerminalConsole::Terminate(int code, std::string_view report) {
 void TerminalConsole::TerminateBySignal(int signal) {
   FlushAll();
   GiveBack();
-  SignalGuard::DieOf(signal);
+  screen::DieOfSignal(signal);
 }
 
 }  // namespace terminal

@@ -30,7 +30,31 @@ void DrawCellLine(VgaImage& image, int x, int y, std::uint8_t bits, bool ninthRe
   std::memcpy(out, (ninthRepeats && (bits & 1) != 0 ? fg : bg).data(), 4);
 }
 
+bool AnyBlinkingText(const screen::Snapshot& snapshot) {
+  for (int i = 1; i < screen::kVideoBytes; i += 2) {
+    if ((snapshot.video[i] & 0x80) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+BlinkPhase ShownBlinkPhase(const screen::Snapshot& snapshot, std::int64_t frame) {
+  BlinkPhase phase = BlinkPhaseOfFrame(frame);
+  if (!CursorLinesOfShape(snapshot.cursor.shape)) phase.cursorOn = true;
+  if (!AnyBlinkingText(snapshot)) phase.blinkingTextOn = true;
+  return phase;
+}
+
+std::optional<std::int64_t> NextBlinkChange(const screen::Snapshot& snapshot,
+                                            std::int64_t frame) {
+  // The cursor changes phase every 8 frames, blinking text every 16.
+  std::int64_t period = 0;
+  if (AnyBlinkingText(snapshot)) period = 16;
+  if (CursorLinesOfShape(snapshot.cursor.shape)) period = 8;
+  if (period == 0) return std::nullopt;
+  return (frame / period + 1) * period;
+}
 
 void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image) {
   Colours colours;

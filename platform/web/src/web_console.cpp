@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
-#include "vga/cursor_lines.h"
 #include "web/page.h"
 
 namespace web {
@@ -15,15 +15,6 @@ using screen::FrameClock;
 using screen::Nanos;
 
 constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
-constexpr std::int64_t kCursorBlinkFrames = 8;
-constexpr std::int64_t kTextBlinkFrames = 16;
-
-bool HasBlinkingText(const screen::Snapshot& s) {
-  for (int i = 1; i < screen::kVideoBytes; i += 2) {
-    if (s.video[i] & 0x80) return true;
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -58,10 +49,9 @@ void WebConsole::Await(Nanos deadline, bool wakeOnInput) {
   }
   web_page_await(ms, wakeOnInput ? 1 : 0);
   // A monitor shows the cursor and blinking text in the phase of the frame.
-  vga::BlinkPhase phase = vga::BlinkPhaseOfFrame(FrameClock::FrameIndex(ClockNow()));
-  if (drawnValid_ && phase != drawnPhase_ && NextBlinkChange(ClockNow()) != kNoDeadline) {
-    Draw(drawn_, phase);
-  }
+  if (!drawnValid_) return;
+  vga::BlinkPhase phase = vga::ShownBlinkPhase(drawn_, FrameClock::FrameIndex(ClockNow()));
+  if (phase != drawnPhase_) Draw(drawn_, phase);
 }
 
 void WebConsole::ReadInput(screen::KeyQueue& keys) {
@@ -73,7 +63,7 @@ void WebConsole::ReadInput(screen::KeyQueue& keys) {
 }
 
 bool WebConsole::Show(const screen::Snapshot& snapshot) {
-  Draw(snapshot, vga::BlinkPhaseOfFrame(snapshot.frame));
+  Draw(snapshot, vga::ShownBlinkPhase(snapshot, snapshot.frame));
   return true;
 }
 
@@ -87,12 +77,8 @@ void WebConsole::Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase) {
 
 Nanos WebConsole::NextBlinkChange(Nanos now) const {
   if (!drawnValid_) return kNoDeadline;
-  std::int64_t period = 0;
-  if (HasBlinkingText(drawn_)) period = kTextBlinkFrames;
-  if (vga::CursorLinesOfShape(drawn_.cursor.shape)) period = kCursorBlinkFrames;
-  if (period == 0) return kNoDeadline;
-  std::int64_t frame = FrameClock::FrameIndex(now);
-  return (frame / period + 1) * period * FrameClock::kPeriod;
+  std::optional<std::int64_t> frame = vga::NextBlinkChange(drawn_, FrameClock::FrameIndex(now));
+  return frame ? *frame * FrameClock::kPeriod : kNoDeadline;
 }
 
 void WebConsole::OfferWrittenFiles() {

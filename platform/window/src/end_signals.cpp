@@ -38,17 +38,4 @@ EndSignals::EndSignals() : eventType_(Sdl().RegisterEvents(1)) {
   }).detach();
 }
 
-void EndSignals::DieOf(int signal) {
-  struct sigaction action {};
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
-  _exit(128 + signal);
-}
-
 }  // namespace window

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
-#include "vga/cursor_lines.h"
+#include "screen/host_process.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -18,21 +19,6 @@ using screen::Nanos;
 
 constexpr Nanos kForever = std::numeric_limits<Nanos>::max();
 
-// The cursor changes phase every 8 frames, blinking text every 16.
-constexpr std::int64_t kCursorBlinkFrames = 8;
-
-std::int64_t MonotonicNanos() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
-}
-
-bool AnyBlinkingText(const screen::Snapshot& s) {
-  for (int i = 1; i < screen::kVideoBytes; i += 2) {
-    if ((s.video[i] & 0x80) != 0) return true;
-  }
-  return false;
-}
 
 // SDL waits in whole milliseconds: rounded up, so that a wait never ends
 // before its deadline and spins.
@@ -45,7 +31,7 @@ int TimeoutMs(Nanos now, Nanos wake) {
 }  // namespace
 
 WindowConsole::WindowConsole(const WindowOptions& options)
-    : options_(options), clockOrigin_(MonotonicNanos()) {}
+    : options_(options), clockOrigin_(screen::MonotonicNanos()) {}
 
 bool WindowConsole::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
@@ -54,22 +40,13 @@ bool WindowConsole::Open(std::string* whyNot) {
 }
 
 Nanos WindowConsole::ClockNow() const {
-  return MonotonicNanos() - clockOrigin_;
-}
-
-vga::BlinkPhase WindowConsole::PhaseOf(std::int64_t frame) const {
-  vga::BlinkPhase phase = vga::BlinkPhaseOfFrame(frame);
-  if (!cursorBlinks_) phase.cursorOn = true;
-  if (!textBlinks_) phase.blinkingTextOn = true;
-  return phase;
+  return screen::MonotonicNanos() - clockOrigin_;
 }
 
 bool WindowConsole::Show(const screen::Snapshot& snapshot) {
   shown_ = snapshot;
   shownValid_ = true;
-  cursorBlinks_ = vga::CursorLinesOfShape(snapshot.cursor.shape).has_value();
-  textBlinks_ = AnyBlinkingText(snapshot);
-  shownPhase_ = PhaseOf(snapshot.frame);
+  shownPhase_ = vga::ShownBlinkPhase(snapshot, snapshot.frame);
   vga::RenderSnapshot(snapshot, shownPhase_, image_);
   display_.Show(image_);
   return true;
@@ -77,7 +54,7 @@ bool WindowConsole::Show(const screen::Snapshot& snapshot) {
 
 void WindowConsole::Blink() {
   if (!shownValid_) return;
-  vga::BlinkPhase phase = PhaseOf(FrameClock::FrameIndex(ClockNow()));
+  vga::BlinkPhase phase = vga::ShownBlinkPhase(shown_, FrameClock::FrameIndex(ClockNow()));
   if (phase == shownPhase_) return;
   shownPhase_ = phase;
   vga::RenderSnapshot(shown_, phase, image_);
@@ -85,9 +62,9 @@ void WindowConsole::Blink() {
 }
 
 Nanos WindowConsole::NextBlinkChange() const {
-  if (!shownValid_ || (!cursorBlinks_ && !textBlinks_)) return kForever;
-  std::int64_t frame = FrameClock::FrameIndex(ClockNow());
-  return (frame / kCursorBlinkFrames + 1) * kCursorBlinkFrames * FrameClock::kPeriod;
+  if (!shownValid_) return kForever;
+  std::optional<std::int64_t> frame = vga::NextBlinkChange(shown_, FrameClock::FrameIndex(ClockNow()));
+  return frame ? *frame * FrameClock::kPeriod : kForever;
 }
 
 void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
@@ -180,7 +157,7 @@ void WindowConsole::Terminate(int code, std::string_view report) {
 
 void WindowConsole::TerminateBySignal(int signal) {
   Sdl().Quit();
-  EndSignals::DieOf(signal);
+  screen::DieOfSignal(signal);
 }
 
 }  // namespace window

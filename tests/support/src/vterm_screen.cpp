@@ -46,13 +46,13 @@ void VtermScreen::SetPalette(std::string_view pairs) {
     if (semicolon == std::string_view::npos) return;
     int index = std::atoi(std::string(pairs.substr(0, semicolon)).c_str());
     pairs.remove_prefix(semicolon + 1);
-    std::string_view spec = pairs.substr(0, pairs.find(';'));
-    pairs.remove_prefix(std::min(pairs.size(), spec.size() + 1));
-    if (spec.size() != 12 || spec.substr(0, 4) != "rgb:" || spec[6] != '/' || spec[9] != '/') {
+    std::string_view rgb = pairs.substr(0, pairs.find(';'));
+    pairs.remove_prefix(std::min(pairs.size(), rgb.size() + 1));
+    if (rgb.size() != 12 || rgb.substr(0, 4) != "rgb:" || rgb[6] != '/' || rgb[9] != '/') {
       continue;
     }
-    auto channel = [&spec](std::size_t at) {
-      return static_cast<uint8_t>(std::strtol(std::string(spec.substr(at, 2)).c_str(), nullptr, 16));
+    auto channel = [&rgb](std::size_t at) {
+      return static_cast<uint8_t>(std::strtol(std::string(rgb.substr(at, 2)).c_str(), nullptr, 16));
     };
     if (index < 0 || index > 15) continue;
     VTermColor colour;

@@ -62,9 +62,6 @@ class SignalGuard {
   void MarkTerminalGone();
   bool TerminalGone() const;
 
-  // Ends the process as `signal` would by default (exit code 128 + signal
-  // if it does not kill).
-  [[noreturn]] static void DieOf(int signal);
 };
 
 // Holds off the signals that end or stop the run (and the noted ones) for

@@ -16,13 +16,13 @@ struct TerminalAnswer {
   enum class Kind {
     CursorPosition,    // CSI row ; column R
     DeviceAttributes,  // CSI ? parameters c (primary device attributes)
-    PaletteColour,     // OSC 4 ; index ; colour spec, ended by ST or BEL
+    PaletteColour,     // OSC 4 ; index ; colour, ended by ST or BEL
   };
   Kind kind = Kind::DeviceAttributes;
   int row = 0;     // CursorPosition, 1-based
   int column = 0;  // CursorPosition, 1-based
   int index = -1;  // PaletteColour: the palette entry
-  // PaletteColour: the colour spec as sent ("rgb:0000/0000/0000");
+  // PaletteColour: the colour as sent ("rgb:0000/0000/0000");
   // DeviceAttributes: the parameters as sent ("?62;22").
   std::string text;
 };

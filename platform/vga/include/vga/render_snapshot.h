@@ -4,6 +4,7 @@
 // of it out. Pure; shared by the window and the web page.
 
 #include <cstdint>
+#include <optional>
 
 #include "screen/snapshot.h"
 #include "vga/vga_image.h"
@@ -21,6 +22,15 @@ struct BlinkPhase {
 constexpr BlinkPhase BlinkPhaseOfFrame(std::int64_t frame) {
   return {frame / 8 % 2 == 0, frame / 16 % 2 == 0};
 }
+
+// The phase as the picture of `snapshot` shows it at `frame`: what is not on
+// the screen (a hidden cursor, no blinking text) counts as on, so two frames
+// whose phases are equal here draw the same picture.
+BlinkPhase ShownBlinkPhase(const screen::Snapshot& snapshot, std::int64_t frame);
+
+// The first frame after `frame` whose picture of `snapshot` differs by
+// blinking alone; nothing when nothing on it blinks.
+std::optional<std::int64_t> NextBlinkChange(const screen::Snapshot& snapshot, std::int64_t frame);
 
 // Draws `snapshot` into `image`, every pixel of it.
 void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image);

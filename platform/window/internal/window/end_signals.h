@@ -20,9 +20,6 @@ class EndSignals {
   // The SDL event type of a posted signal (its number in `user.code`).
   Uint32 EventType() const { return eventType_; }
 
-  // Ends the process as `signal` would by default (128 + signal if the
-  // default does not kill).
-  [[noreturn]] static void DieOf(int signal);
 
  private:
   Uint32 eventType_ = 0;

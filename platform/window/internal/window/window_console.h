@@ -42,9 +42,6 @@ class WindowConsole : public screen::Console {
   enum class EventKind { Other, Input, Report };
   EventKind HandleEvent(const SDL_Event& event);
   void PushKeys(std::string_view bytes);
-  // The blink phase as far as the picture shows it: only a visible cursor
-  // and blinking text blink.
-  vga::BlinkPhase PhaseOf(std::int64_t frame) const;
   // Draws the last picture again when its blink phase has changed.
   void Blink();
   // The next moment the blink phase can change what is shown, or max.
@@ -58,8 +55,6 @@ class WindowConsole : public screen::Console {
   screen::Snapshot shown_{};  // the last picture, for its blinking
   vga::BlinkPhase shownPhase_{};
   bool shownValid_ = false;
-  bool cursorBlinks_ = false;
-  bool textBlinks_ = false;
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
   bool dropNextText_ = false;
