@@ -21,6 +21,7 @@ void WriteHint(std::ostream& err) {
 
 void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
   out << "usage: " << kProgramName << " [--recruiter ADDRESS] [--output-dir DIR]\n"
+      << "                       [--window | --window=4:3]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
          "The vorlaine application form generator: pick a form, fill it in, and send\n"
@@ -42,7 +43,8 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
          "that the saving screen shows.\n"
          "\n"
          "Settings (an option wins over its environment variable):\n"
-         "  --recruiter ADDRESS   the recruiter's address; VORLAINE_RECRUITER;\n"
+         "  --recruiter ADDRESS   the recruiter's address, at most 22 characters;\n"
+         "                        VORLAINE_RECRUITER;\n"
       << "                        default " << Printable(defaultRecruiter) << "\n"
       << "  --output-dir DIR      the folder the form files go to, which must exist;\n"
          "                        VORLAINE_OUTPUT_DIR; default the current folder\n"

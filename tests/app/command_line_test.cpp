@@ -86,13 +86,15 @@ TEST(CommandLine, HelpTellsKeysFilesSettingsExitStatusAndTheManPage) {
     EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("usage: vorlaine-appgen [--recruiter ADDRESS] [--output-dir DIR]\n"
+                          "                       [--window | --window=4:3]\n"
                           "       vorlaine-appgen --help | --version\n",
                           0),
               0u);
     for (const char* part :
          {"  Ins                   toggle the save mark of a form that has been opened\n",
           "asc_app.qel, rip_app.qel, vga_app.qel, lit_app.qel, bbs_app.qel, ftp_app.qel)\n",
-          "  --recruiter ADDRESS   the recruiter's address; VORLAINE_RECRUITER;\n"
+          "  --recruiter ADDRESS   the recruiter's address, at most 22 characters;\n"
+          "                        VORLAINE_RECRUITER;\n"
           "                        default apply@vorlaine.example\n",
           "VORLAINE_OUTPUT_DIR; default the current folder\n", "open files, 5 access denied",
           "64 for\na usage error or a bad setting", "See the manual page: man vorlaine-appgen\n"}) {
@@ -188,11 +190,11 @@ TEST_F(CommandLineFolders, EachSettingComesFromItsOptionElseItsVariable) {
 }
 
 TEST(CommandLine, ABadAddressIsRefusedWithItsReason) {
-  const std::string longest(213, 'a');
+  const std::string longest(22, 'a');
   EXPECT_FALSE(Handle({"--recruiter", longest}).exit.has_value());
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "is empty"},
-      {longest + "a", "is longer than 213 characters"},
+      {longest + "a", "is longer than 22 characters"},
       {"a\tb", "has a control character at character 2"},
       {"ab\x1b[2J", "has a control character at character 3"},
       {"a\x7f", "has a control character at character 2"},

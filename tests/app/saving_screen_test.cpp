@@ -11,6 +11,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/main_screen.h"
+#include "app/run_settings.h"
 #include "form_file_fixture.h"
 #include "screen/headless_console.h"
 #include "screen/machine.h"
@@ -126,6 +127,18 @@ TEST_F(SavingScreenTest, ShowsItsTextsAtTheirCellsInTheirColours) {
     EXPECT_GT(length, 65) << "pick an address that shows whole or not at all";
   }
   ExpectRestOfInteriorCleared();
+}
+
+TEST_F(SavingScreenTest, TheLongestAddressTheSettingsTakeShowsWhole) {
+  const screen::PString kept = RecruiterAddress;
+  const std::string longest = std::string(kMaxRecruiterAddress - 10, 'r') + "@qel.today";
+  RecruiterAddress = screen::PString(longest);
+  Mark(3);
+  console.PushKeys(" ");
+  SaveMarkedForms(systemIo);
+  // 64 characters in the 64 columns between the frame's, from column 14 on.
+  ExpectText(14, 19, RecruiterAddress.str() + " or contact  him on irc... /whois brannoc*", 0x0B);
+  RecruiterAddress = kept;
 }
 
 TEST_F(SavingScreenTest, NothingMarkedSaysSoCreatesNoFileAndDoesNotPause) {

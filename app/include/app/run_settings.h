@@ -12,9 +12,10 @@
 
 namespace app {
 
-// The saving screen appends 42 characters to the address in one PString of
-// 255, so a longer address would lose the end of that line.
-inline constexpr std::size_t kMaxRecruiterAddress = 213;
+// The saving screen centres the address and 42 more characters between
+// frame columns 65 apart: a longer address would lose its first character
+// to the frame, or blank the line. The group would never get mail.
+inline constexpr std::size_t kMaxRecruiterAddress = 22;
 
 // `utf8` as code page 437 bytes in `address`. The reason it is refused
 // otherwise: empty, too long, not UTF-8, a control character, or a

@@ -9,13 +9,14 @@ namespace web {
 namespace {
 
 // In the page's in-memory file system; nothing else is written there.
-constexpr const char* kFormFolder = "/forms";
+const char* kFormFolder = "/forms";
 
 }  // namespace
 
 std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper) {
   mkdir(kFormFolder, 0777);
-  chdir(kFormFolder);
+  // Should it fail, the forms go to the root folder, in memory as well.
+  if (chdir(kFormFolder) != 0) kFormFolder = "/";
   return std::make_unique<WebConsole>(keeper, kFormFolder);
 }
 
