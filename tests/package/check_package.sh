@@ -37,6 +37,10 @@ check_layout() {
   check_file "$doc/examples/ssh/vorlaine-session" x
   check_file "$doc/examples/ssh/vorlaine-notify" x
   check_file "$root/share/lintian/overrides/vorlaine-appgen"
+  # Every file the installed README links to is installed beside it.
+  for link in $(grep -o '](\([^)#]*\))' "$doc/README.md" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+    [ -e "$doc/$link" ] || fail "the README links to $link, which is not installed"
+  done
   # Every licence is in copyright, and nowhere else.
   grep -q "MIT License" "$doc/copyright" || fail "the program's licence is not in copyright"
   for f in LICENSE LICENSE.font; do
