@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "support/headless_fixture.h"
 #include "screen/console.h"
+#include "screen/headless_console.h"
 
 namespace screen {
 namespace {
@@ -126,6 +129,32 @@ TEST_F(ConsoleTest, EndSignalRunsTheHookOnceThenEnds) {
   EXPECT_EQ(calls, 1);
   EXPECT_THROW(console.SimulateEndSignal(15), ProgramExit);
   EXPECT_EQ(calls, 1) << "a second signal while ending does not save again";
+}
+
+// The adapter is fixed when the console is made: the equipment byte names
+// it, and only the colour adapter's status port answers.
+TEST(ConsoleMachineTest, TheAdapterGivenAtTheStartIsTheOneTheProgramFinds) {
+  struct Case {
+    DisplayAdapter adapter;
+    std::uint8_t equipment;
+    bool statusAnswers;
+  };
+  for (Case c : {Case{DisplayAdapter::Colour, kEquipmentColour80, true},
+                 Case{DisplayAdapter::Monochrome, kEquipmentMono, false}}) {
+    Console console(std::make_unique<HeadlessBackend>(), MachineConfig{.adapter = c.adapter});
+    EXPECT_EQ(console.EquipmentByte(), c.equipment);
+    // At time 0 the retrace runs; the second read sleeps to its end.
+    std::uint8_t first = console.InPort(kPortInputStatus);
+    std::uint8_t second = console.InPort(kPortInputStatus);
+    if (c.statusAnswers) {
+      EXPECT_EQ(first, kStatusRetraceBit);
+      EXPECT_EQ(second, 0);
+      EXPECT_EQ(console.Now(), FrameClock::kRetrace);
+    } else {
+      EXPECT_EQ(first, 0xFF);
+      EXPECT_EQ(second, 0xFF);
+    }
+  }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ constexpr const char* kFormFolder = "/forms";
 std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper) {
   mkdir(kFormFolder, 0777);
   chdir(kFormFolder);
-  return std::make_unique<WebConsole>(keeper, kFormFolder);
+  return std::make_unique<screen::Console>(std::make_unique<WebBackend>(keeper, kFormFolder));
 }
 
 }  // namespace web

@@ -30,20 +30,20 @@ int TimeoutMs(Nanos now, Nanos wake) {
 
 }  // namespace
 
-WindowConsole::WindowConsole(const WindowOptions& options)
+WindowBackend::WindowBackend(const WindowOptions& options)
     : options_(options), clockOrigin_(screen::MonotonicNanos()) {}
 
-bool WindowConsole::Open(std::string* whyNot) {
+bool WindowBackend::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
   Sdl().StartTextInput();
   return true;
 }
 
-Nanos WindowConsole::ClockNow() const {
+Nanos WindowBackend::Now() const {
   return screen::MonotonicNanos() - clockOrigin_;
 }
 
-bool WindowConsole::Show(const screen::Snapshot& snapshot) {
+bool WindowBackend::Show(const screen::Snapshot& snapshot) {
   shown_ = snapshot;
   shownValid_ = true;
   shownPhase_ = vga::ShownBlinkPhase(snapshot, snapshot.frame);
@@ -52,26 +52,26 @@ bool WindowConsole::Show(const screen::Snapshot& snapshot) {
   return true;
 }
 
-void WindowConsole::Blink() {
+void WindowBackend::Blink() {
   if (!shownValid_) return;
-  vga::BlinkPhase phase = vga::ShownBlinkPhase(shown_, FrameClock::FrameIndex(ClockNow()));
+  vga::BlinkPhase phase = vga::ShownBlinkPhase(shown_, FrameClock::FrameIndex(Now()));
   if (phase == shownPhase_) return;
   shownPhase_ = phase;
   vga::RenderSnapshot(shown_, phase, image_);
   display_.Show(image_);
 }
 
-Nanos WindowConsole::NextBlinkChange() const {
+Nanos WindowBackend::NextBlinkChange() const {
   if (!shownValid_) return kForever;
-  std::optional<std::int64_t> frame = vga::NextBlinkChange(shown_, FrameClock::FrameIndex(ClockNow()));
+  std::optional<std::int64_t> frame = vga::NextBlinkChange(shown_, FrameClock::FrameIndex(Now()));
   return frame ? *frame * FrameClock::kPeriod : kForever;
 }
 
-void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
+void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (wakeOnInput && !pendingKeys_.empty()) return;
   for (;;) {
     Blink();
-    Nanos now = ClockNow();
+    Nanos now = Now();
     if (now >= deadline) return;
     SDL_Event event;
     if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, NextBlinkChange()))) == 0) {
@@ -82,19 +82,27 @@ void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
   }
 }
 
-void WindowConsole::PollEvents() {
+screen::BackendEvents WindowBackend::Poll() {
   SDL_Event event;
   while (Sdl().PollEvent(&event) != 0) HandleEvent(event);
+  screen::BackendEvents events{.endSignal = endRequest_};
+  endRequest_ = 0;
+  return events;
 }
 
-void WindowConsole::ReadInput(screen::KeyQueue& keys) {
+bool WindowBackend::Read(screen::KeyQueue& keys) {
   while (!pendingKeys_.empty() && keys.room() > 0) {
     keys.push_back(pendingKeys_.front());
     pendingKeys_.pop_front();
   }
+  return true;
 }
 
-WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
+void WindowBackend::NoteEndRequest(int signal) {
+  if (endRequest_ == 0) endRequest_ = signal;
+}
+
+WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
   if (event.type == endSignals_.EventType()) {
     NoteEndRequest(event.user.code);
     return EventKind::Report;
@@ -141,11 +149,11 @@ WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void WindowConsole::PushKeys(std::string_view bytes) {
+void WindowBackend::PushKeys(std::string_view bytes) {
   for (char k : bytes) pendingKeys_.push_back(static_cast<std::uint8_t>(k));
 }
 
-void WindowConsole::Terminate(int code, std::string_view report) {
+void WindowBackend::End(int code, std::string_view report) {
   Sdl().Quit();
   while (!report.empty()) {
     ssize_t n = write(STDERR_FILENO, report.data(), report.size());
@@ -155,7 +163,7 @@ void WindowConsole::Terminate(int code, std::string_view report) {
   _exit(code);
 }
 
-void WindowConsole::TerminateBySignal(int signal) {
+void WindowBackend::EndBySignal(int signal) {
   Sdl().Quit();
   screen::DieOfSignal(signal);
 }

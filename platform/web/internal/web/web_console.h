@@ -1,6 +1,6 @@
 #pragma once
 
-// The console in a web page, with the browser as its machine: time from
+// The console's backend in a web page, with the browser as its machine: time from
 // performance.now(), every sleep a yield to the browser's event loop (the
 // program's stack kept by Asyncify meanwhile), pictures drawn by the VGA
 // renderer onto the canvas, keys and pastes from the page's events. The
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
+#include "screen/console_backend.h"
 #include "screen/snapshot.h"
 #include "vga/render_snapshot.h"
 #include "web/create_console.h"
@@ -18,23 +18,22 @@
 
 namespace web {
 
-class WebConsole : public screen::Console {
+class WebBackend final : public screen::ConsoleBackend {
  public:
-  WebConsole(SessionKeeper keeper, std::string folder);
-  ~WebConsole() override;
+  WebBackend(SessionKeeper keeper, std::string folder);
+  ~WebBackend() override;
 
   // Keys the page took from its events, waiting for the program.
   void QueueKeys(std::string_view keys) { pending_.append(keys); }
 
-  // The one console the page's events go to, or nullptr.
-  static WebConsole* Current() { return current_; }
+  // The one backend the page's events go to, or nullptr.
+  static WebBackend* Current() { return current_; }
 
- protected:
-  screen::Nanos ClockNow() const override;
+  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  void ReadInput(screen::KeyQueue& keys) override;
+  bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
-  [[noreturn]] void Terminate(int code, std::string_view report) override;
+  [[noreturn]] void End(int code, std::string_view report) override;
 
  private:
   void Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase);
@@ -45,7 +44,7 @@ class WebConsole : public screen::Console {
   void OfferWrittenFiles();
   void KeepSession();
 
-  static WebConsole* current_;
+  static WebBackend* current_;
 
   SessionKeeper keeper_;
   WrittenFiles written_;
