@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 
 #include "web/page.h"
 
@@ -40,7 +39,7 @@ void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
     KeepSession();
     OfferWrittenFiles();
   }
-  const Nanos wake = std::min(deadline, NextBlinkChange(Now()));
+  const Nanos wake = std::min(deadline, pixels_.NextBlinkChange(Now()));
   double ms = -1;
   if (wake != kNoDeadline) {
     // Whole milliseconds, rounded up: a browser timer cuts off fractions,
@@ -49,9 +48,9 @@ void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
   }
   web_page_await(ms, wakeOnInput ? 1 : 0);
   // A monitor shows the cursor and blinking text in the phase of the frame.
-  if (!drawnValid_) return;
-  vga::BlinkPhase phase = vga::ShownBlinkPhase(drawn_, FrameClock::FrameIndex(Now()));
-  if (phase != drawnPhase_) Draw(drawn_, phase);
+  if (!pixels_.Blink(FrameClock::FrameIndex(Now())).empty()) {
+    web_page_show(pixels_.image().rgba.data());
+  }
 }
 
 bool WebBackend::Read(screen::KeyQueue& keys) {
@@ -64,22 +63,9 @@ bool WebBackend::Read(screen::KeyQueue& keys) {
 }
 
 bool WebBackend::Show(const screen::Snapshot& snapshot) {
-  Draw(snapshot, vga::ShownBlinkPhase(snapshot, snapshot.frame));
+  pixels_.Show(snapshot);
+  web_page_show(pixels_.image().rgba.data());
   return true;
-}
-
-void WebBackend::Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase) {
-  vga::RenderSnapshot(snapshot, phase, image_);
-  web_page_show(image_.rgba.data());
-  drawn_ = snapshot;
-  drawnPhase_ = phase;
-  drawnValid_ = true;
-}
-
-Nanos WebBackend::NextBlinkChange(Nanos now) const {
-  if (!drawnValid_) return kNoDeadline;
-  std::optional<std::int64_t> frame = vga::NextBlinkChange(drawn_, FrameClock::FrameIndex(now));
-  return frame ? *frame * FrameClock::kPeriod : kNoDeadline;
 }
 
 void WebBackend::OfferWrittenFiles() {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <optional>
 
 #include "screen/host_process.h"
 #include "window/pc_keys.h"
@@ -44,27 +43,14 @@ Nanos WindowBackend::Now() const {
 }
 
 bool WindowBackend::Show(const screen::Snapshot& snapshot) {
-  shown_ = snapshot;
-  shownValid_ = true;
-  shownPhase_ = vga::ShownBlinkPhase(snapshot, snapshot.frame);
-  vga::RenderSnapshot(snapshot, shownPhase_, image_);
-  display_.Show(image_);
+  vga::PixelRect changed = pixels_.Show(snapshot);
+  display_.Show(pixels_.image(), changed);
   return true;
 }
 
 void WindowBackend::Blink() {
-  if (!shownValid_) return;
-  vga::BlinkPhase phase = vga::ShownBlinkPhase(shown_, FrameClock::FrameIndex(Now()));
-  if (phase == shownPhase_) return;
-  shownPhase_ = phase;
-  vga::RenderSnapshot(shown_, phase, image_);
-  display_.Show(image_);
-}
-
-Nanos WindowBackend::NextBlinkChange() const {
-  if (!shownValid_) return kForever;
-  std::optional<std::int64_t> frame = vga::NextBlinkChange(shown_, FrameClock::FrameIndex(Now()));
-  return frame ? *frame * FrameClock::kPeriod : kForever;
+  vga::PixelRect changed = pixels_.Blink(FrameClock::FrameIndex(Now()));
+  if (!changed.empty()) display_.Show(pixels_.image(), changed);
 }
 
 void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
@@ -74,7 +60,7 @@ void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
     Nanos now = Now();
     if (now >= deadline) return;
     SDL_Event event;
-    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, NextBlinkChange()))) == 0) {
+    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, pixels_.NextBlinkChange(now)))) == 0) {
       continue;  // a blink change or the deadline
     }
     EventKind kind = HandleEvent(event);
@@ -120,7 +106,7 @@ WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
       // The texture still holds the picture: the window draws it again.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (shownValid_) display_.Repaint();
+        if (pixels_.HasPicture()) display_.Repaint();
       }
       return EventKind::Other;
     case SDL_KEYDOWN: {

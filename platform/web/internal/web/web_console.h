@@ -12,7 +12,7 @@
 
 #include "screen/console_backend.h"
 #include "screen/snapshot.h"
-#include "vga/render_snapshot.h"
+#include "vga/pixel_display.h"
 #include "web/create_console.h"
 #include "web/written_files.h"
 
@@ -36,11 +36,6 @@ class WebBackend final : public screen::ConsoleBackend {
   [[noreturn]] void End(int code, std::string_view report) override;
 
  private:
-  void Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase);
-  // When the canvas must be drawn again with the picture unchanged: at the
-  // next blink phase change while the picture has a visible cursor or
-  // blinking text; otherwise never.
-  screen::Nanos NextBlinkChange(screen::Nanos now) const;
   void OfferWrittenFiles();
   void KeepSession();
 
@@ -50,10 +45,7 @@ class WebBackend final : public screen::ConsoleBackend {
   WrittenFiles written_;
   std::string pending_;       // keys from the page, not yet in the type-ahead buffer
   double clockOrigin_ = 0;    // performance.now() at start, in ms
-  screen::Snapshot drawn_{};  // what the canvas shows, in phase drawnPhase_
-  vga::BlinkPhase drawnPhase_{};
-  bool drawnValid_ = false;
-  vga::VgaImage image_;
+  vga::PixelDisplay pixels_;  // what the canvas shows
   bool keysSinceKept_ = false;
 };
 

@@ -14,7 +14,7 @@
 
 #include "screen/console_backend.h"
 #include "screen/snapshot.h"
-#include "vga/render_snapshot.h"
+#include "vga/pixel_display.h"
 #include "window/create_window_console.h"
 #include "window/end_signals.h"
 #include "window/sdl_display.h"
@@ -45,17 +45,12 @@ class WindowBackend : public screen::ConsoleBackend {
   void NoteEndRequest(int signal);
   // Draws the last picture again when its blink phase has changed.
   void Blink();
-  // The next moment the blink phase can change what is shown, or max.
-  screen::Nanos NextBlinkChange() const;
 
   WindowOptions options_;
   EndSignals endSignals_;
   SdlDisplay display_;
-  vga::VgaImage image_;
+  vga::PixelDisplay pixels_;  // the last picture, for its blinking
   std::int64_t clockOrigin_ = 0;
-  screen::Snapshot shown_{};  // the last picture, for its blinking
-  vga::BlinkPhase shownPhase_{};
-  bool shownValid_ = false;
   int endRequest_ = 0;  // since the last Poll
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
