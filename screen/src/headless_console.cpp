@@ -77,6 +77,14 @@ bool HeadlessBackend::Show(const Snapshot& snapshot) {
 }
 
 void HeadlessBackend::Await(Nanos deadline, bool wakeOnInput) {
+  // The core sleeps with no deadline only to wait for a key.
+  const bool keyWait = deadline == std::numeric_limits<Nanos>::max();
+  if (keyWait && beforeKeyWait_) beforeKeyWait_();
+  SleepUntil(deadline, wakeOnInput);
+  if (keyWait && afterKeyWait_) afterKeyWait_();
+}
+
+void HeadlessBackend::SleepUntil(Nanos deadline, bool wakeOnInput) {
   if (recordFrames_) sleeps_.push_back({now_, deadline, wakeOnInput});
   if (wakeOnInput && !arrivals_.empty()) {
     deadline = std::min(deadline, std::max(now_, arrivals_.front().at));

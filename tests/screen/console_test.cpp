@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "support/headless_fixture.h"
 #include "screen/console.h"
@@ -129,6 +130,42 @@ TEST_F(ConsoleTest, EndSignalRunsTheHookOnceThenEnds) {
   EXPECT_EQ(calls, 1);
   EXPECT_THROW(console.SimulateEndSignal(15), ProgramExit);
   EXPECT_EQ(calls, 1) << "a second signal while ending does not save again";
+}
+
+// A scripted user types when the program waits for a key, and only then:
+// the hooks run around sleeps with no deadline, never around timed ones.
+TEST_F(ConsoleTest, KeyWaitHooksRunAroundEveryWaitForAKeyAlone) {
+  std::vector<Nanos> before, after;
+  console.OnKeyWait(
+      [&] {
+        before.push_back(console.Now());
+        console.ScheduleKeys(console.Now() + 1'000'000, "k");
+      },
+      [&] { after.push_back(console.Now()); });
+  console.Wait(5'000);
+  EXPECT_TRUE(before.empty()) << "a timed wait is no wait for a key";
+  EXPECT_EQ(console.NextKey(), 'k');
+  EXPECT_EQ(console.NextKey(), 'k');
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(before[0], 5'000'000);
+  EXPECT_EQ(after[0], 6'000'000);
+  EXPECT_EQ(before[1], after[0]);
+  EXPECT_EQ(after[1], 7'000'000);
+}
+
+// The terminal hangs up at a set moment: a program waiting for a key is
+// woken for it and ends as a hang-up does.
+TEST_F(ConsoleTest, AnEndRequestedForLaterWakesAWaitForAKeyThen) {
+  console.RequestEndAt(3'000'000'000, kHangUpSignal);
+  EXPECT_FALSE(console.KeyAvailable());
+  try {
+    console.WaitForKey();
+    FAIL() << "the wait outlived the hang-up";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 128 + kHangUpSignal);
+  }
+  EXPECT_EQ(console.Now(), 3'000'000'000);
 }
 
 // The adapter is fixed when the console is made: the equipment byte names

@@ -8,9 +8,11 @@
 // terminal or a window would have drawn).
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "screen/console.h"
@@ -53,6 +55,10 @@ class HeadlessBackend final : public ConsoleBackend {
   }
   void RequestRedraw() { requestedRedraw_ = true; }
   void RefuseShowsUntil(Nanos at) { refuseUntil_ = at; }
+  void OnKeyWait(std::function<void()> before, std::function<void()> after) {
+    beforeKeyWait_ = std::move(before);
+    afterKeyWait_ = std::move(after);
+  }
   // Sleeps, frames and shown pictures are recorded while this is on.
   void SetRecordFrames(bool on) { recordFrames_ = on; }
 
@@ -79,8 +85,11 @@ class HeadlessBackend final : public ConsoleBackend {
   // Every BIOS wait the console took since the last look; the console polls
   // its backend at least once within each.
   void NoteWaits();
+  // The sleep itself, on the virtual clock.
+  void SleepUntil(Nanos deadline, bool wakeOnInput);
 
   const Console* console_ = nullptr;
+  std::function<void()> beforeKeyWait_, afterKeyWait_;
   Nanos now_ = 0;
   std::vector<Arrival> arrivals_;  // by time
   bool inputClosed_ = false;
@@ -144,6 +153,12 @@ class HeadlessConsole : public Console {
   // As if SIGHUP or SIGTERM had ended the run right now: the end hook runs,
   // then ProgramExit.
   [[noreturn]] void SimulateEndSignal(int signal) { EndBySignal(signal); }
+
+  // Run around every sleep until a key comes: `before` (where a scripted
+  // user may type) and `after` it; either may be empty.
+  void OnKeyWait(std::function<void()> before, std::function<void()> after = {}) {
+    backend_.OnKeyWait(std::move(before), std::move(after));
+  }
 
   // Moves the virtual clock on, as if the program had been busy.
   void Advance(Nanos nanos) { backend_.Await(backend_.Now() + nanos, false); }
