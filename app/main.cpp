@@ -14,42 +14,18 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "platform/create_console.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
-#include "terminal/create_console.h"
-#if VORLAINE_WINDOW
-#include "window/create_window_console.h"
-#endif
 
 namespace {
 
-// The terminal when there is one, else the window when a desktop is there
-// (started from a file manager or a launcher); --window asks for the window.
 std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display) {
-#if VORLAINE_WINDOW
-  const window::WindowOptions options{.monitorAspect = display.monitorAspect};
   std::string whyNot;
-  if (display.window) {
-    std::unique_ptr<screen::Console> console = window::CreateWindowConsole(options, &whyNot);
-    if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
-    return console;
-  }
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
-  if (console == nullptr && window::DesktopAvailable(std::getenv)) {
-    console = window::CreateWindowConsole(options, nullptr);
-  }
+  std::unique_ptr<screen::Console> console = platform::CreateConsole(
+      {.window = display.window, .monitorAspect = display.monitorAspect}, &whyNot);
   if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
   return console;
-#else
-  if (display.window) {
-    std::cerr << "vorlaine-appgen: built without the window (VORLAINE_WINDOW=OFF)\n";
-    return nullptr;
-  }
-  std::string whyNot;
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
-  if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
-  return console;
-#endif
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -235,34 +234,13 @@ TEST_F(RunProgramTest, EveryRunStartsFromEmptyFormsAndNoMarks) {
   EXPECT_TRUE(FormValue(1, 1).empty());
 }
 
-// A console whose terminal hangs up once its clock reaches a set moment.
-class HangingUpConsole : public screen::HeadlessConsole {
- public:
-  // An empty batch of keys lets the clock of a waiting program get there.
-  void HangUpAt(screen::Nanos at) {
-    hangUpAt_ = at;
-    ScheduleKeys(at, "");
-  }
-
- protected:
-  void PollEvents() override {
-    HeadlessConsole::PollEvents();
-    if (hangUpAt_ && Now() >= *hangUpAt_) {
-      hangUpAt_.reset();
-      NoteEndRequest(SIGHUP);
-    }
-  }
-
- private:
-  std::optional<screen::Nanos> hangUpAt_;
-};
-
 TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
-  HangingUpConsole hangingUp;
+  // The terminal hangs up once the clock gets there.
+  screen::HeadlessConsole hangingUp;
   screen::ConsoleBinding bound(hangingUp);
   hangingUp.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
   hangingUp.PushKeys("\rzork\rann");
-  hangingUp.HangUpAt(2'000'000'000);
+  hangingUp.RequestEndAt(2'000'000'000, SIGHUP);
   int code = -1;
   try {
     RunProgram(systemIo);

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,8 +57,9 @@ class WebConsoleTest : public ::testing::Test {
   // Runs the program until it ends or the page closes; the exit code, if
   // it ended.
   std::optional<int> Run() {
-    WebConsole console(&MarkedForms, scratch_.string());
-    ThePage().console = &console;
+    auto backend = std::make_unique<WebBackend>(&MarkedForms, scratch_.string());
+    ThePage().backend = backend.get();
+    screen::Console console(std::move(backend));
     screen::ConsoleBinding binding(console);
     app::FormFileIo formFileIo;
     try {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,25 +68,26 @@ struct Step {
 // The characters of the 80x25 cells, row after row.
 using ScreenText = std::string;
 
-// The window console with a user at the keyboard: each step's events are
+// The window backend with a user at the keyboard: each step's events are
 // posted to SDL's queue once the program has taken every key before them
 // and sleeps until the next one comes, so the run goes the same way however fast
 // the machine is. Before each step it writes what the window last showed
 // to `shownFd`.
-class ScriptedWindowConsole : public WindowConsole {
+class ScriptedWindowBackend : public WindowBackend {
  public:
-  ScriptedWindowConsole(std::deque<Step> steps, int shownFd)
-      : WindowConsole(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
+  ScriptedWindowBackend(std::deque<Step> steps, int shownFd)
+      : WindowBackend(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
 
  protected:
   bool Show(const screen::Snapshot& snapshot) override {
     shown_.clear();
     for (int i = 0; i < screen::kVideoBytes; i += 2) shown_ += static_cast<char>(snapshot.video[i]);
-    return WindowConsole::Show(snapshot);
+    return WindowBackend::Show(snapshot);
   }
-  void ReadInput(screen::KeyQueue& keys) override {
-    WindowConsole::ReadInput(keys);
+  bool Read(screen::KeyQueue& keys) override {
+    bool more = WindowBackend::Read(keys);
     keysTaken_ = keys.empty();
+    return more;
   }
   void Await(screen::Nanos deadline, bool wakeOnInput) override {
     // Only a wait for a key: sleeps with a deadline are the program's own
@@ -93,7 +95,7 @@ class ScriptedWindowConsole : public WindowConsole {
     if (keysTaken_ && wakeOnInput && deadline == std::numeric_limits<screen::Nanos>::max()) {
       PostNextStep();
     }
-    WindowConsole::Await(deadline, wakeOnInput);
+    WindowBackend::Await(deadline, wakeOnInput);
   }
 
  private:
@@ -139,9 +141,10 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
       if (!LoadSdl(nullptr)) _exit(89);
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
-      auto* console = new ScriptedWindowConsole(std::move(steps), fds[1]);
+      auto* backend = new ScriptedWindowBackend(std::move(steps), fds[1]);
       std::string why;
-      if (!console->Open(&why)) _exit(91);
+      if (!backend->Open(&why)) _exit(91);
+      auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
       static screen::ConsoleBinding binding(*console);
       static app::FormFileIo formFileIo;
       console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });

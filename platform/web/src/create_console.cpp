@@ -17,7 +17,7 @@ std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper) {
   mkdir(kFormFolder, 0777);
   // Should it fail, the forms go to the root folder, in memory as well.
   if (chdir(kFormFolder) != 0) kFormFolder = "/";
-  return std::make_unique<WebConsole>(keeper, kFormFolder);
+  return std::make_unique<screen::Console>(std::make_unique<WebBackend>(keeper, kFormFolder));
 }
 
 }  // namespace web

@@ -1,6 +1,6 @@
 #pragma once
 
-// The console in a real terminal: each picture the console core hands over
+// The console's backend in a real terminal: each picture the console core hands over
 // encoded for the terminal, the keyboard read raw and decoded into PC keys,
 // time from the monotonic clock, sleeps in ppoll(). Every end puts the
 // terminal back as it was found, without clearing what the program last
@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
+#include "screen/console_backend.h"
 #include "terminal/key_decoder.h"
 #include "terminal/palette_probe.h"
 #include "terminal/presenter.h"
@@ -37,21 +37,23 @@ struct TerminalSetup {
   bool cursorShapes = true;  // the terminal takes DECSCUSR
 };
 
-// Only one may exist at a time (it owns the process's signal handlers).
-class TerminalConsole : public screen::Console {
- public:
-  explicit TerminalConsole(const TerminalSetup& setup);
-  // Puts the terminal back; the program itself ends through Terminate.
-  ~TerminalConsole() override;
+// A PC with a monochrome display adapter in a terminal without colour.
+screen::MachineConfig MachineOf(const TerminalSetup& setup);
 
- protected:
-  screen::Nanos ClockNow() const override;
+// Only one may exist at a time (it owns the process's signal handlers).
+class TerminalBackend final : public screen::ConsoleBackend {
+ public:
+  explicit TerminalBackend(const TerminalSetup& setup);
+  // Puts the terminal back; the program itself ends through End.
+  ~TerminalBackend() override;
+
+  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  void ReadInput(screen::KeyQueue& keys) override;
+  bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
-  void PollEvents() override;
-  [[noreturn]] void Terminate(int code, std::string_view report) override;
-  [[noreturn]] void TerminateBySignal(int signal) override;
+  screen::BackendEvents Poll() override;
+  [[noreturn]] void End(int code, std::string_view report) override;
+  [[noreturn]] void EndBySignal(int signal) override;
 
  private:
   // Raw mode, cursor hidden, everything to be drawn anew (at the start and
@@ -99,7 +101,7 @@ class TerminalConsole : public screen::Console {
   Presenter presenter_;
   KeyDecoder decoder_;
   PaletteProbe probe_;
-  bool paletteSwitched_ = false;  // since the last PollEvents
+  bool paletteSwitched_ = false;  // since the last Poll
   SignalGuard guard_;
   std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;
