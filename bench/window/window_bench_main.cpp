@@ -29,6 +29,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/snapshot.h"
 #include "vga/render_snapshot.h"
 #include "window/sdl_library.h"
@@ -135,7 +136,8 @@ WindowRun StartWindowRun(bool intoAField) {
     auto* console = new BenchWindowConsole(fds[1], start, intoAField);
     if (!console->Open(nullptr)) _exit(91);
     static screen::ConsoleBinding binding(*console);
-    static app::FormFileIo formFileIo;
+    static host::SystemFileIo systemFiles;
+    static const app::FormFileIo formFileIo{systemFiles};
     console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
     app::RunProgram(formFileIo);
   }

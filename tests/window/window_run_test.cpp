@@ -18,6 +18,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
 #include "window/sdl_library.h"
@@ -143,7 +144,8 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
       std::string why;
       if (!console->Open(&why)) _exit(91);
       static screen::ConsoleBinding binding(*console);
-      static app::FormFileIo formFileIo;
+      static host::SystemFileIo systemFiles;
+      static const app::FormFileIo formFileIo{systemFiles};
       console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
       app::RunProgram(formFileIo);
     } catch (...) {

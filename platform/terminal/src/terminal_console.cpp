@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "screen/host_process.h"
+#include "host/process.h"
 #include "terminal/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
@@ -48,7 +48,7 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
-      clockOrigin_(screen::MonotonicNanos()) {
+      clockOrigin_(host::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   if (setup.caps.colour == ColourMode::Monochrome) {
     // A PC with a monochrome display adapter: the program's colour test
@@ -68,7 +68,7 @@ TerminalConsole::~TerminalConsole() {
 }
 
 Nanos TerminalConsole::ClockNow() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
 void TerminalConsole::TakeTerminal() {
@@ -317,19 +317,13 @@ void TerminalConsole::GiveBack() {
 void TerminalConsole::Terminate(int code, std::string_view report) {
   FlushAll();
   GiveBack();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
 void TerminalConsole::TerminateBySignal(int signal) {
   FlushAll();
   GiveBack();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace terminal

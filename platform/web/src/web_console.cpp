@@ -20,8 +20,8 @@ constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 
 WebConsole* WebConsole::current_ = nullptr;
 
-WebConsole::WebConsole(SessionKeeper keeper, std::string folder)
-    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(web_page_now()) {
+WebConsole::WebConsole(SessionKeeper keeper, const MemoryFolder& folder)
+    : keeper_(keeper), written_(folder), clockOrigin_(web_page_now()) {
   current_ = this;
 }
 

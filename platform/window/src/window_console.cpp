@@ -1,13 +1,10 @@
 #include "window/window_console.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
 #include <optional>
 
-#include "screen/host_process.h"
+#include "host/process.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -31,7 +28,7 @@ int TimeoutMs(Nanos now, Nanos wake) {
 }  // namespace
 
 WindowConsole::WindowConsole(const WindowOptions& options)
-    : options_(options), clockOrigin_(screen::MonotonicNanos()) {}
+    : options_(options), clockOrigin_(host::MonotonicNanos()) {}
 
 bool WindowConsole::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
@@ -40,7 +37,7 @@ bool WindowConsole::Open(std::string* whyNot) {
 }
 
 Nanos WindowConsole::ClockNow() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
 bool WindowConsole::Show(const screen::Snapshot& snapshot) {
@@ -83,6 +80,7 @@ void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
 }
 
 void WindowConsole::PollEvents() {
+  if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
   SDL_Event event;
   while (Sdl().PollEvent(&event) != 0) HandleEvent(event);
 }
@@ -96,7 +94,7 @@ void WindowConsole::ReadInput(screen::KeyQueue& keys) {
 
 WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
   if (event.type == endSignals_.EventType()) {
-    NoteEndRequest(event.user.code);
+    if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
     return EventKind::Report;
   }
   switch (event.type) {
@@ -147,17 +145,12 @@ void WindowConsole::PushKeys(std::string_view bytes) {
 
 void WindowConsole::Terminate(int code, std::string_view report) {
   Sdl().Quit();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
 void WindowConsole::TerminateBySignal(int signal) {
   Sdl().Quit();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace window

@@ -14,13 +14,15 @@
 #include "screen/snapshot.h"
 #include "vga/render_snapshot.h"
 #include "web/create_console.h"
+#include "web/memory_folder.h"
 #include "web/written_files.h"
 
 namespace web {
 
 class WebConsole : public screen::Console {
  public:
-  WebConsole(SessionKeeper keeper, std::string folder);
+  // The folder holds what the program writes; it must outlive the console.
+  WebConsole(SessionKeeper keeper, const MemoryFolder& folder);
   ~WebConsole() override;
 
   // Keys the page took from its events, waiting for the program.
