@@ -269,17 +269,22 @@ TEST_P(WindowEndRequestTest, AnEndRequestSavesTheMarkedFormAndEndsAsTheSignalDoe
 INSTANTIATE_TEST_SUITE_P(Signals, WindowEndRequestTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
-struct SaveSignalCase {
+// A signal, and whether the marked form is written before the run ends.
+struct SignalCase {
   int signal;
-  bool savesFirst;  // the run ends only once the form file is written
+  bool savesForm;
 };
 
+std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  return sigabbrev_np(info.param.signal);
+}
+
 class WindowSignalInSaveTest : public WindowRunTest,
-                               public ::testing::WithParamInterface<SaveSignalCase> {};
+                               public ::testing::WithParamInterface<SignalCase> {};
 
 // The old form file stands; a signal comes once its replacement is begun.
 TEST_P(WindowSignalInSaveTest, NoTemporaryFileOutlivesTheRun) {
-  const SaveSignalCase c = GetParam();
+  const SignalCase c = GetParam();
   const std::string oldForm = "the old rip form\r\n";
   std::ofstream(dir_ / "rip_app.qel", std::ios::binary) << oldForm;
   std::deque<Step> steps = FillTheRipForm();
@@ -289,18 +294,14 @@ TEST_P(WindowSignalInSaveTest, NoTemporaryFileOutlivesTheRun) {
   EXPECT_EQ(r.signal, c.signal);
   EXPECT_EQ(Names(), std::vector<std::string>{"rip_app.qel"});
   EXPECT_EQ(Read("rip_app.qel"),
-            c.savesFirst ? support::ExpectedArtistFile({"zork", "ann smith"}) : oldForm);
+            c.savesForm ? support::ExpectedArtistFile({"zork", "ann smith"}) : oldForm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalInSaveTest,
-                         ::testing::Values(SaveSignalCase{SIGINT, true},
-                                           SaveSignalCase{SIGTERM, true},
-                                           SaveSignalCase{SIGQUIT, false},
-                                           SaveSignalCase{SIGSEGV, false},
-                                           SaveSignalCase{SIGABRT, false}),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(info.param.signal));
-                         });
+                         ::testing::Values(SignalCase{SIGINT, true}, SignalCase{SIGTERM, true},
+                                           SignalCase{SIGQUIT, false}, SignalCase{SIGSEGV, false},
+                                           SignalCase{SIGABRT, false}),
+                         SignalCaseName);
 
 TEST_F(WindowRunTest, ClosingTheWindowInTheMenuWithNothingMarkedWritesNothing) {
   RunResult r = RunInWindow(dir_, {{KeyDown(SDLK_DOWN)}, {Quit()}});
@@ -310,13 +311,8 @@ TEST_F(WindowRunTest, ClosingTheWindowInTheMenuWithNothingMarkedWritesNothing) {
 
 // The same signal mid-form in the terminal (the real program on a
 // pseudo-terminal) and in the window: the same end, the same files.
-struct BothBackendsCase {
-  int signal;
-  bool savesForm;  // the marked rip form is written before the end
-};
-
 class BothBackendsSignalTest : public WindowRunTest,
-                               public ::testing::WithParamInterface<BothBackendsCase> {};
+                               public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(BothBackendsSignalTest, TheRunEndsTheSameWayWithTheSameFiles) {
   const int signal = GetParam().signal;
@@ -360,14 +356,10 @@ TEST_P(BothBackendsSignalTest, TheRunEndsTheSameWayWithTheSameFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, BothBackendsSignalTest,
-                         ::testing::Values(BothBackendsCase{SIGHUP, true},
-                                           BothBackendsCase{SIGTERM, true},
-                                           BothBackendsCase{SIGINT, true},
-                                           BothBackendsCase{SIGQUIT, false},
-                                           BothBackendsCase{SIGUSR1, false}),
-                         [](const auto& info) {
-                           return std::string(sigabbrev_np(info.param.signal));
-                         });
+                         ::testing::Values(SignalCase{SIGHUP, true}, SignalCase{SIGTERM, true},
+                                           SignalCase{SIGINT, true}, SignalCase{SIGQUIT, false},
+                                           SignalCase{SIGUSR1, false}),
+                         SignalCaseName);
 
 }  // namespace
 }  // namespace window
