@@ -26,8 +26,8 @@ std::string FormFileFooter();
 // I/O error number of the first one.
 void SaveMarkedForms(const FormFileIo& io);
 
-// The same writing without the key wait, for a run that a hang-up or a
-// termination request ends.
+// The same writing without the key wait, for a run that a hang-up, a
+// termination request or an interrupt ends.
 void SaveMarkedFormsUnattended(const FormFileIo& io);
 
 }  // namespace app
