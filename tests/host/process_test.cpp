@@ -6,45 +6,19 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
+
+#include "in_child.h"
 
 namespace host {
 namespace {
 
-struct Ended {
-  int status = -1;
-  std::string err;  // what the child wrote to stderr
-};
-
-// Runs `body` in a child with stderr on a pipe; the child must not return.
-Ended InChild(const std::function<void()>& body) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t child = fork();
-  if (child < 0) return {};
-  if (child == 0) {
-    close(fds[0]);
-    dup2(fds[1], STDERR_FILENO);
-    close(fds[1]);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    body();
-    _exit(99);
-  }
-  close(fds[1]);
-  Ended ended;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) ended.err.append(buffer, n);
-  close(fds[0]);
-  waitpid(child, &ended.status, 0);
-  return ended;
-}
+using testing::Ended;
+using testing::InChild;
 
 void NeverRun() {
   ssize_t ignored = write(STDERR_FILENO, "atexit", 6);

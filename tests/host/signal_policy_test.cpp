@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "host/unfinished_file.h"
+#include "in_child.h"
 #include "support/scratch_dir.h"
 
 namespace host {
@@ -79,11 +79,9 @@ TEST(SignalPolicyTest, PipeAndFileSizeSignalsAreIgnored) {
   EXPECT_EQ(policy.TakeNoted().endSignal, 0);
 }
 
-int gGiveBackFd = -1;
-
 void GiveBackForTheTest(bool discardInput) {
   const char* line = discardInput ? "given back, input discarded" : "given back";
-  ssize_t ignored = write(gGiveBackFd, line, std::strlen(line));
+  ssize_t ignored = write(STDERR_FILENO, line, std::strlen(line));
   (void)ignored;
 }
 
@@ -95,29 +93,14 @@ TEST_P(SignalPolicyFatalTest, GivesBackRemovesTheFileUnderWayLeavesFinishedOnesA
   ASSERT_FALSE(dir.path().empty()) << "no scratch directory";
   dir.Write(".ans_app.qel.1.0.tmp", "half a form");
   dir.Write("asc_app.qel", "a complete form");
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
-    gGiveBackFd = fds[1];
-    if (!NoteUnfinishedFile((dir / ".ans_app.qel.1.0.tmp").string())) _exit(2);
+  const testing::Ended ended = testing::InChild([&] {
+    if (!NoteUnfinishedFile((dir / ".ans_app.qel.1.0.tmp").string())) return;
     SignalPolicy policy({.giveBack = &GiveBackForTheTest});
     raise(signal);
-    _exit(3);  // the signal did not end the process
-  }
-  close(fds[1]);
-  std::string given;
-  char buffer[128];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) given.append(buffer, n);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
-  EXPECT_EQ(given, "given back, input discarded");
+  });
+  EXPECT_TRUE(WIFSIGNALED(ended.status) && WTERMSIG(ended.status) == signal)
+      << "status " << ended.status;
+  EXPECT_EQ(ended.err, "given back, input discarded");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"asc_app.qel"});
   EXPECT_EQ(dir.Read("asc_app.qel"), "a complete form");
 }
