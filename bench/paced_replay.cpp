@@ -3,6 +3,7 @@
 
 #include "app/form_file_io.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 
 namespace bench {
@@ -32,7 +33,8 @@ PacedRun ReplayPaced(const std::vector<std::string>& keys,
   screen::ConsoleBinding binding(console);
   for (std::size_t i = 0; i < keys.size(); ++i) console.ScheduleKeys(arrivals[i], keys[i]);
   PacedRun run;
-  app::FormFileIo formFileIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo formFileIo{systemFiles};
   try {
     app::RunProgram(formFileIo);
     run.failure = "the program returned without ending the run";

@@ -9,6 +9,7 @@
 
 #include "app/form_file_io.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "session_script.h"
 
@@ -154,7 +155,8 @@ Workload TypicalSessionWorkload(const std::string& dir) {
   Workload w{"typical session", 0, {}, {}, false};
   std::string previous = std::filesystem::current_path().string();
   if (chdir(dir.c_str()) != 0) throw std::runtime_error("no directory for the typical session");
-  app::FormFileIo formFileIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo formFileIo{systemFiles};
   try {
     app::RunProgram(formFileIo);
     w.defect = "the program returned without ending the run";
@@ -180,7 +182,8 @@ std::vector<Workload> SessionWorkloads() {
     console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 2'000'000'000, keys[i]);
   }
   Snapshot last;
-  app::FormFileIo formFileIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo formFileIo{systemFiles};
   try {
     app::RunProgram(formFileIo);
   } catch (const screen::ProgramExit&) {

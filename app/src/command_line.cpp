@@ -99,7 +99,7 @@ void FromEnvironment(Given& given, const EnvironmentLookup& environment, const c
 }  // namespace
 
 std::optional<int> HandleCommandLine(std::span<const std::string_view> args,
-                                     const EnvironmentLookup& environment,
+                                     const EnvironmentLookup& environment, screen::FileIo& files,
                                      std::string_view defaultRecruiter, RunSettings& settings,
                                      std::ostream& out, std::ostream& err) {
   bool help = false;
@@ -164,7 +164,7 @@ std::optional<int> HandleCommandLine(std::span<const std::string_view> args,
     return kUsageExitCode;
   }
   settings.outputFolder = outputDir.value.value_or(".");
-  if (std::optional<std::string> refused = CheckOutputFolder(settings.outputFolder)) {
+  if (std::optional<std::string> refused = CheckOutputFolder(settings.outputFolder, files)) {
     err << kProgramName << ": the output folder '" << Printable(settings.outputFolder) << "'"
         << (outputDir.value ? " from " + outputDir.source : std::string()) << ' ' << *refused
         << "\n";

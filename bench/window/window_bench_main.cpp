@@ -30,6 +30,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/snapshot.h"
 #include "vga/render_snapshot.h"
 #include "window/sdl_library.h"
@@ -143,7 +144,8 @@ WindowRun StartWindowRun(bool intoAField) {
     if (!backend->Open(nullptr)) _exit(91);
     auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
     static screen::ConsoleBinding binding(*console);
-    static app::FormFileIo formFileIo;
+    static host::SystemFileIo systemFiles;
+    static const app::FormFileIo formFileIo{systemFiles};
     console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
     app::RunProgram(formFileIo);
   }

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/system_file_io.h"
+
 namespace app {
 namespace {
 
@@ -25,13 +27,14 @@ struct Outcome {
 };
 
 Outcome Handle(std::vector<std::string_view> args, std::map<std::string, std::string> env = {}) {
+  host::SystemFileIo files;
   std::ostringstream out, err;
   Outcome o;
   const EnvironmentLookup lookup = [&env](const char* name) -> const char* {
     auto found = env.find(name);
     return found == env.end() ? nullptr : found->second.c_str();
   };
-  o.exit = HandleCommandLine(args, lookup, kBuiltIn, o.settings, out, err);
+  o.exit = HandleCommandLine(args, lookup, files, kBuiltIn, o.settings, out, err);
   o.out = out.str();
   o.err = err.str();
   return o;
@@ -123,11 +126,12 @@ class FullDisk : public std::streambuf {
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAnError) {
   for (std::string_view option : {"--help", "--version"}) {
     FullDisk disk;
+    host::SystemFileIo files;
     std::ostream out(&disk);
     std::ostringstream err;
     RunSettings settings;
     const std::vector<std::string_view> args = {option};
-    EXPECT_EQ(HandleCommandLine(args, nullptr, kBuiltIn, settings, out, err),
+    EXPECT_EQ(HandleCommandLine(args, nullptr, files, kBuiltIn, settings, out, err),
               kAnswerNotWrittenExitCode)
         << option;
     EXPECT_EQ(err.str(), "vorlaine-appgen: cannot write the answer: No space left on device\n");

@@ -157,7 +157,7 @@ TEST_F(SavingScreenTest, MarkedFormsAreWrittenInKindOrderWhileTheirNamesShow) {
   Mark(5);
   FaultyIo recorder("none", Step::kCheck, 1, 0);
   console.PushKeys(" ");
-  SaveMarkedForms(recorder);
+  SaveMarkedForms({recorder});
 
   const std::vector<std::string> order = {"asc_app.qel", "lit_app.qel", "ftp_app.qel"};
   EXPECT_EQ(recorder.begun, order);
@@ -223,7 +223,7 @@ TEST_F(SavingScreenTest, FirstFailureGivesTheExitNumberAndEveryFailureIsReported
   ASSERT_EQ(chmod("asc_app.qel", 0444), 0);
 
   try {
-    SaveMarkedForms(diskFull);
+    SaveMarkedForms({diskFull});
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);
@@ -277,7 +277,7 @@ TEST_F(SavingScreenTest, UnattendedSaveReportsAFailedFileLikeTheSavingScreen) {
   Mark(5);
   FaultyIo renameFails("rip_app.qel", Step::kRename, 1, EACCES);
   try {
-    SaveMarkedFormsUnattended(renameFails);
+    SaveMarkedFormsUnattended({renameFails});
     ADD_FAILURE() << "a failed file ends the run with its number";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 5);

@@ -4,6 +4,7 @@
 
 #include "app/form_file_io.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "screen/key_codes.h"
 #include "support/scratch_dir.h"
@@ -32,7 +33,8 @@ screen::Snapshot ScreenAfterKeys(std::string_view keys) {
   console.SetRecordFrames(false);
   screen::ConsoleBinding binding(console);
   console.PushKeys(keys);
-  app::FormFileIo formFileIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo formFileIo{systemFiles};
   try {
     app::RunProgram(formFileIo);
   } catch (const screen::KeysExhausted&) {

@@ -33,8 +33,9 @@ std::string Down() {
   return std::string{'\0', static_cast<char>(screen::kScanDown)};
 }
 
-// The program on the web console, with the fake page as its browser, in a
-// scratch folder of its own.
+// The program on the web console, with the fake page as its browser and the
+// page's folder in memory, run in a scratch folder of its own that nothing
+// should reach.
 class WebConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,11 +58,11 @@ class WebConsoleTest : public ::testing::Test {
   // Runs the program until it ends or the page closes; the exit code, if
   // it ended.
   std::optional<int> Run() {
-    auto backend = std::make_unique<WebBackend>(&MarkedForms, scratch_.string());
+    auto backend = std::make_unique<WebBackend>(&MarkedForms, folder_);
     ThePage().backend = backend.get();
     screen::Console console(std::move(backend));
     screen::ConsoleBinding binding(console);
-    app::FormFileIo formFileIo;
+    const app::FormFileIo formFileIo{folder_};
     try {
       app::RunProgram(formFileIo);
     } catch (const PageExit& exit) {
@@ -72,6 +73,8 @@ class WebConsoleTest : public ::testing::Test {
   }
 
   std::filesystem::path scratch_;
+  // The page's folder: the program writes nothing to the disk.
+  MemoryFolder folder_;
 
  private:
   std::filesystem::path home_;
@@ -142,6 +145,8 @@ TEST_F(WebConsoleTest, WhatThePageKeepsWhileTypingIsTheFileTheSavingScreenThenOf
   EXPECT_EQ(page.offers[0].file.bytes, beforeLeaving->files[0].bytes);
   EXPECT_LT(page.offers[0].at, spaceAt) << "offered while the saving screen waits for its key";
   EXPECT_EQ(page.endedWith, 0);
+  EXPECT_EQ(folder_.Files().count("rip_app.qel"), 1u) << "the file is in the page's folder";
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_)) << "the page writes nothing to a disk";
 }
 
 TEST_F(WebConsoleTest, NothingIsKeptBeforeAFormIsOpenedAndNoFileIsOffered) {

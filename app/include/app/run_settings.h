@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/file_io.h"
 #include "screen/pstring.h"
 
 namespace app {
@@ -23,8 +24,9 @@ inline constexpr std::size_t kMaxRecruiterAddress = 22;
 std::optional<std::string> ParseRecruiterAddress(std::string_view utf8, screen::PString& address);
 
 // Why `path` cannot take the form files: empty, holding a control
-// character, missing, or not a folder. Nothing when it can.
-std::optional<std::string> CheckOutputFolder(std::string_view path);
+// character, missing, or not a folder, as `files` finds it. Nothing when it
+// can.
+std::optional<std::string> CheckOutputFolder(std::string_view path, screen::FileIo& files);
 
 // `text` with every byte outside printable ASCII written as \xNN, so that a
 // value quoted in a message cannot drive the terminal it is shown on.

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <limits>
 
-#include "screen/host_process.h"
+#include "host/process.h"
 #include "terminal/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
@@ -55,7 +55,7 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
              GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
-      clockOrigin_(screen::MonotonicNanos()) {
+      clockOrigin_(host::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
@@ -69,7 +69,7 @@ TerminalBackend::~TerminalBackend() {
 }
 
 Nanos TerminalBackend::Now() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
 void TerminalBackend::TakeTerminal() {
@@ -318,19 +318,13 @@ void TerminalBackend::GiveBack() {
 void TerminalBackend::End(int code, std::string_view report) {
   FlushAll();
   GiveBack();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
 void TerminalBackend::EndBySignal(int signal) {
   FlushAll();
   GiveBack();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace terminal

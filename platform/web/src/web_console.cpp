@@ -19,8 +19,8 @@ constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 
 WebBackend* WebBackend::current_ = nullptr;
 
-WebBackend::WebBackend(SessionKeeper keeper, std::string folder)
-    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(web_page_now()) {
+WebBackend::WebBackend(SessionKeeper keeper, const MemoryFolder& folder)
+    : keeper_(keeper), written_(folder), clockOrigin_(web_page_now()) {
   current_ = this;
 }
 

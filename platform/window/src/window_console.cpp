@@ -1,12 +1,9 @@
 #include "window/window_console.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
 
-#include "screen/host_process.h"
+#include "host/process.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -30,7 +27,7 @@ int TimeoutMs(Nanos now, Nanos wake) {
 }  // namespace
 
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), clockOrigin_(screen::MonotonicNanos()) {}
+    : options_(options), clockOrigin_(host::MonotonicNanos()) {}
 
 bool WindowBackend::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
@@ -39,7 +36,7 @@ bool WindowBackend::Open(std::string* whyNot) {
 }
 
 Nanos WindowBackend::Now() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
 bool WindowBackend::Show(const screen::Snapshot& snapshot) {
@@ -69,6 +66,7 @@ void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
 }
 
 screen::BackendEvents WindowBackend::Poll() {
+  if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
   SDL_Event event;
   while (Sdl().PollEvent(&event) != 0) HandleEvent(event);
   screen::BackendEvents events{.endSignal = endRequest_};
@@ -90,7 +88,7 @@ void WindowBackend::NoteEndRequest(int signal) {
 
 WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
   if (event.type == endSignals_.EventType()) {
-    NoteEndRequest(event.user.code);
+    if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
     return EventKind::Report;
   }
   switch (event.type) {
@@ -141,17 +139,12 @@ void WindowBackend::PushKeys(std::string_view bytes) {
 
 void WindowBackend::End(int code, std::string_view report) {
   Sdl().Quit();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
 void WindowBackend::EndBySignal(int signal) {
   Sdl().Quit();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace window

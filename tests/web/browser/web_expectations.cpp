@@ -14,6 +14,7 @@
 
 #include "app/form_file_io.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "program_screens.h"
 #include "screen/headless_console.h"
 #include "screen/key_codes.h"
@@ -35,7 +36,8 @@ std::string RipFileOfRun(const std::filesystem::path& folder, const std::string&
   console.SetRecordFrames(false);
   screen::ConsoleBinding binding(console);
   console.PushKeys(keys);
-  app::FormFileIo formFileIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo formFileIo{systemFiles};
   try {
     app::RunProgram(formFileIo);
   } catch (const screen::ProgramExit&) {

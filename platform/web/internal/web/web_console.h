@@ -14,13 +14,15 @@
 #include "screen/snapshot.h"
 #include "vga/pixel_display.h"
 #include "web/create_console.h"
+#include "web/memory_folder.h"
 #include "web/written_files.h"
 
 namespace web {
 
 class WebBackend final : public screen::ConsoleBackend {
  public:
-  WebBackend(SessionKeeper keeper, std::string folder);
+  // The folder holds what the program writes; it must outlive the console.
+  WebBackend(SessionKeeper keeper, const MemoryFolder& folder);
   ~WebBackend() override;
 
   // Keys the page took from its events, waiting for the program.

@@ -1,7 +1,7 @@
 // The file under way that a dying run removes: what is noted is what goes,
 // and nothing else ever does.
 
-#include "screen/unfinished_file.h"
+#include "host/unfinished_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 
 #include "support/scratch_dir.h"
 
-namespace screen {
+namespace host {
 namespace {
 
 class UnfinishedFileTest : public ::testing::Test {
@@ -70,4 +70,4 @@ TEST_F(UnfinishedFileTest, PathThatDoesNotFitIsRefusedAndForgetsTheOneBefore) {
 }
 
 }  // namespace
-}  // namespace screen
+}  // namespace host

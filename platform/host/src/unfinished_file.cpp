@@ -1,4 +1,4 @@
-#include "screen/unfinished_file.h"
+#include "host/unfinished_file.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace screen {
+namespace host {
 namespace {
 
 // Static storage, filled before `gNoted` is set, so that a handler reading
@@ -44,4 +44,4 @@ void RemoveUnfinishedFile() {
   gNoted = 0;
 }
 
-}  // namespace screen
+}  // namespace host

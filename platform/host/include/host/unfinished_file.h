@@ -4,14 +4,14 @@
 // which dies before the write is done (a temporary file that would have
 // replaced a form file). Its name is noted before the file is created and
 // forgotten once the file is gone or carries its final name; a backend's
-// fatal-signal path and the heap's last resort remove it. Single-threaded:
-// the one writer is the program itself, the one other reader a signal
-// handler.
+// fatal-signal path (host/signal_policy.h) and the heap's last resort
+// remove it. The one writer is the program itself, the one other reader a
+// signal handler.
 
 #include <cstddef>
 #include <string_view>
 
-namespace screen {
+namespace host {
 
 // The longest path that can be noted, in bytes.
 inline constexpr std::size_t kUnfinishedFilePathMax = 4095;
@@ -25,4 +25,4 @@ void ForgetUnfinishedFile();
 // Removes the noted file, if any, and forgets it. Async-signal-safe.
 void RemoveUnfinishedFile();
 
-}  // namespace screen
+}  // namespace host

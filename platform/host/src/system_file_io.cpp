@@ -1,4 +1,4 @@
-#include "app/form_file_io.h"
+#include "host/system_file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "screen/unfinished_file.h"
+#include "host/unfinished_file.h"
 
-namespace app {
+namespace host {
 namespace {
 
 // Enough tries to step past temporary files that a killed run left behind.
@@ -17,7 +17,13 @@ constexpr int kTemporaryNameTries = 100;
 
 }  // namespace
 
-int FormFileIo::CheckReplaceable(const std::string& name) {
+int SystemFileIo::CheckFolder(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : screen::kNotAFolder;
+}
+
+int SystemFileIo::CheckReplaceable(const std::string& name) {
   struct stat st {};
   if (::lstat(name.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(st.st_mode)) return 0;
@@ -28,14 +34,14 @@ int FormFileIo::CheckReplaceable(const std::string& name) {
   return 0;
 }
 
-int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
-                                int& fd) {
+int SystemFileIo::CreateTemporary(const std::string& name, std::uint32_t newFileMode,
+                                  std::string& tempName, int& fd) {
   // A file being replaced hands its permission bits on. The new file starts
   // private, so that nobody the old file kept out can open it before its
   // bits are set.
   struct stat old {};
   const bool replacing = ::lstat(name.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : newFileMode;
+  const mode_t createMode = replacing ? S_IRUSR | S_IWUSR : static_cast<mode_t>(newFileMode);
   // A hidden name beside the real one, so the rename stays in one directory.
   const std::size_t slash = name.rfind('/');
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
@@ -45,7 +51,7 @@ int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode, std
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), serial++);
     tempName = name.substr(0, base) + "." + name.substr(base) + suffix;
     // Noted before it exists, so a run that dies from here on removes it.
-    if (!screen::NoteUnfinishedFile(tempName)) return ENAMETOOLONG;
+    if (!NoteUnfinishedFile(tempName)) return ENAMETOOLONG;
     fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (fd >= 0) {
       // A file system without permission bits (FAT) refuses; the new file
@@ -53,13 +59,13 @@ int FormFileIo::CreateTemporary(const std::string& name, mode_t newFileMode, std
       if (replacing) (void)::fchmod(fd, old.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO));
       return 0;
     }
-    screen::ForgetUnfinishedFile();
+    ForgetUnfinishedFile();
     if (errno != EEXIST) return errno;
   }
   return EEXIST;
 }
 
-int FormFileIo::Write(int fd, std::string_view bytes) {
+int SystemFileIo::Write(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
@@ -72,29 +78,29 @@ int FormFileIo::Write(int fd, std::string_view bytes) {
   return 0;
 }
 
-int FormFileIo::Sync(int fd) {
+int SystemFileIo::Sync(int fd) {
   while (::fsync(fd) != 0) {
     if (errno != EINTR) return errno;
   }
   return 0;
 }
 
-int FormFileIo::Close(int fd) {
+int SystemFileIo::Close(int fd) {
   // After EINTR the descriptor is gone on Linux; trying again could close
   // someone else's.
   if (::close(fd) != 0 && errno != EINTR) return errno;
   return 0;
 }
 
-int FormFileIo::Rename(const std::string& from, const std::string& to) {
+int SystemFileIo::Rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return errno;
-  screen::ForgetUnfinishedFile();
+  ForgetUnfinishedFile();
   return 0;
 }
 
-void FormFileIo::Discard(const std::string& tempName) {
+void SystemFileIo::Discard(const std::string& tempName) {
   ::unlink(tempName.c_str());
-  screen::ForgetUnfinishedFile();
+  ForgetUnfinishedFile();
 }
 
-}  // namespace app
+}  // namespace host
