@@ -13,11 +13,14 @@ constexpr std::array<bool, 256> kPcScanCodes = [] {
   auto mark = [&known](int from, int to) {
     for (int code = from; code <= to; ++code) known[code] = true;
   };
+  mark(1, 1);      // Alt-Esc
   mark(3, 3);      // Ctrl-@, the NUL key
+  mark(14, 14);    // Alt-Backspace
   mark(15, 15);    // Shift-Tab
-  mark(16, 25);    // Alt-Q to Alt-P
-  mark(30, 38);    // Alt-A to Alt-L
-  mark(44, 50);    // Alt-Z to Alt-M
+  mark(16, 27);    // Alt-Q to Alt-P, Alt-[, Alt-]
+  mark(28, 28);    // Alt-Enter
+  mark(30, 41);    // Alt-A to Alt-L, Alt-;, Alt-', Alt-`
+  mark(43, 53);    // Alt-\, Alt-Z to Alt-M, Alt-,, Alt-., Alt-/
   mark(59, 68);    // F1 to F10
   mark(71, 73);    // Home, Up, PgUp
   mark(75, 75);    // Left
@@ -33,10 +36,12 @@ constexpr std::array<bool, 256> kPcScanCodes = [] {
   mark(135, 140);  // Shift-, Ctrl-, Alt-F11 and F12
   mark(141, 141);  // Ctrl-Up
   mark(145, 147);  // Ctrl-Down, Ctrl-Ins, Ctrl-Del
+  mark(148, 148);  // Ctrl-Tab
   mark(151, 153);  // Alt-Home, Alt-Up, Alt-PgUp
   mark(155, 155);  // Alt-Left
   mark(157, 157);  // Alt-Right
   mark(159, 163);  // Alt-End, Alt-Down, Alt-PgDn, Alt-Ins, Alt-Del
+  mark(165, 165);  // Alt-Tab
   return known;
 }();
 

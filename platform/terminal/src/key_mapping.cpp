@@ -9,17 +9,39 @@
 namespace terminal {
 namespace {
 
+using screen::KeyPress;
 using screen::Modifier;
 using screen::PcKey;
 
-void Extended(std::uint8_t scanCode, std::string& keys) {
-  if (scanCode == 0) return;  // the PC has no such key
-  keys += static_cast<char>(screen::kKeyExtended);
-  keys += static_cast<char>(scanCode);
+void Append(const KeyPress& press, std::string& keys) {
+  keys += screen::KeyCodes(press);
 }
 
-void AltKey(char key, std::string& keys) {
-  Extended(screen::AltScanCode(key), keys);
+// The keys that come as a control character: Tab, Enter, Esc and Backspace
+// (DEL, or BS where a terminal's Backspace sends that).
+std::optional<PcKey> ControlKey(char32_t c) {
+  switch (c) {
+    case '\t':
+      return PcKey::Tab;
+    case '\r':
+      return PcKey::Enter;
+    case 0x1B:
+      return PcKey::Esc;
+    case 0x7F:
+    case '\b':
+      return PcKey::Backspace;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A key named by the character a terminal sends for it, with a modifier.
+void CharacterKey(char32_t c, Modifier modifier, std::string& keys) {
+  if (std::optional<PcKey> key = ControlKey(c)) {
+    Append({.key = *key, .modifier = modifier}, keys);
+  } else if (c >= ' ' && c < 0x7F) {
+    Append({.key = PcKey::Typewriter, .character = static_cast<char>(c), .modifier = modifier}, keys);
+  }
 }
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta).
@@ -37,7 +59,7 @@ Modifier Stronger(Modifier a, Modifier b) {
 }
 
 void Key(PcKey key, Modifier modifier, bool alt, std::string& keys) {
-  Extended(screen::ScanCode(key, alt ? Modifier::Alt : modifier), keys);
+  Append({.key = key, .modifier = alt ? Modifier::Alt : modifier}, keys);
 }
 
 // A character, typed or given by its code point (CSI u): its CP437 byte.
@@ -192,16 +214,14 @@ void CsiKey(const KeyToken& token, std::string& keys) {
     return;
   }
   if (f == 'Z' && token.parameters.empty() && !alt) {
-    Extended(screen::kScanShiftTab, keys);
+    Key(PcKey::Tab, Modifier::Shift, false, keys);
     return;
   }
   if (f == 'u' && !alt) {
-    // CSI code ; modifier u: a character key with its modifiers.
+    // CSI code ; modifier u: a key by its character, with its modifiers.
     char32_t c = static_cast<char32_t>(n.first);
-    if (*modifier == Modifier::Alt) {
-      if (c < 0x80) AltKey(static_cast<char>(c), keys);
-    } else if (*modifier == Modifier::Ctrl) {
-      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) keys += static_cast<char>(c & 0x1F);
+    if (*modifier == Modifier::Alt || *modifier == Modifier::Ctrl || ControlKey(c)) {
+      CharacterKey(c, *modifier, keys);
     } else {
       TypedCharacter(c, keys);
     }
@@ -234,7 +254,8 @@ void KeyMapping::Map(const KeyToken& token, std::string& keys) {
       break;
     case Kind::Byte:
       if (token.byte == 0) {
-        Extended(screen::kScanCtrlAt, keys);
+        // The NUL key: Ctrl-@, which is Ctrl-2 on the PC.
+        Append({.key = PcKey::Typewriter, .character = '2', .modifier = Modifier::Ctrl}, keys);
       } else if (token.byte == 0x7F) {
         keys += static_cast<char>(screen::kKeyBackspace);
       } else {  // printable ASCII and the Ctrl keys, as the PC types them
@@ -249,7 +270,7 @@ void KeyMapping::Map(const KeyToken& token, std::string& keys) {
       keys += static_cast<char>(screen::kKeyEsc);
       break;
     case Kind::AltByte:
-      AltKey(static_cast<char>(token.byte), keys);
+      CharacterKey(token.byte, Modifier::Alt, keys);
       break;
     case Kind::Csi:
       CsiKey(token, keys);

@@ -33,6 +33,12 @@ bool IsDigits(std::string_view text) {
   return true;
 }
 
+// The control keys that Alt sends after ESC: Tab, and Backspace as DEL or
+// BS. ESC CR stays Esc typed ahead of Enter.
+bool IsAltControlKey(std::uint8_t b) {
+  return b == '\t' || b == 0x7F || b == '\b';
+}
+
 // The strings terminals send as replies: OSC ']', DCS 'P', SOS 'X', PM '^'
 // and APC '_'.
 bool IsStringIntroducer(std::uint8_t b) {
@@ -114,8 +120,8 @@ void KeyTokeniser::Settle(KeyTokenSink& sink) {
       Emit(KeyToken::Kind::Esc, sink);
       break;
     case State::EscapeEscape:
-      Emit(KeyToken::Kind::Esc, sink);
-      Emit(KeyToken::Kind::Esc, sink);
+      // ESC ESC and no sequence after it: Alt with Esc.
+      Emit(KeyToken::Kind::AltByte, sink, kEsc);
       break;
     case State::Csi:
     case State::CsiIntermediate:
@@ -306,7 +312,7 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, KeyTokenSink& sink) {
     stringOverflow_ = false;
   } else if (b == kEsc) {
     state_ = State::EscapeEscape;
-  } else if (b >= 0x20 && b < 0x7F) {
+  } else if (IsPrintable(b) || IsAltControlKey(b)) {
     Emit(KeyToken::Kind::AltByte, sink, b);
     state_ = State::Ground;
   } else if (b >= 0x80) {

@@ -15,7 +15,7 @@ struct KeyToken {
     Byte,             // a plain byte: ASCII or a control character
     Character,        // a UTF-8 character
     Esc,              // ESC with nothing after it in time
-    AltByte,          // ESC, then a printable ASCII byte
+    AltByte,          // ESC, then a printable ASCII byte, Tab, BS or DEL; ESC ESC alone
     AltCharacter,     // ESC, then a UTF-8 character
     Csi,              // ESC [ parameters intermediates final
     Ss3,              // ESC O parameters final
