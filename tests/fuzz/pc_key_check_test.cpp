@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace terminal_fuzz {
+namespace bytestream_fuzz {
 namespace {
 
 using namespace std::string_literals;
@@ -46,4 +46,4 @@ TEST(PcKeyCheck, ScanCodesNoKeyHasOrAMissingOne_AreCaughtWithTheirPlace) {
 }
 
 }  // namespace
-}  // namespace terminal_fuzz
+}  // namespace bytestream_fuzz

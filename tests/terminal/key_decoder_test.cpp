@@ -1,4 +1,4 @@
-#include "terminal/key_decoder.h"
+#include "bytestream/key_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using screen::Nanos;
@@ -871,9 +871,9 @@ TEST(KeyDecoderTest, RandomInputGivesOnlyWellFormedKeysWhicheverWayItIsRead) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // A paste goes on across the short pauses of a busy link, but one whose end
@@ -894,9 +894,9 @@ TEST(KeyDecoderTest, PasteSpansShortPausesAndEndsWhenItsBytesStop) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // Line noise too long to be a key is swallowed whole, in one read or cut
@@ -925,4 +925,4 @@ TEST(KeyDecoderTest, OverlongSequencesAreSwallowedHoweverTheyAreRead) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

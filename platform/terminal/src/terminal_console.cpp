@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "screen/host_process.h"
-#include "terminal/terminal_control.h"
+#include "bytestream/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
 
@@ -47,10 +47,10 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes), bytestream::PaletteResetSequence()),
       clockOrigin_(screen::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
-  if (setup.caps.colour == ColourMode::Monochrome) {
+  if (setup.caps.colour == bytestream::ColourMode::Monochrome) {
     // A PC with a monochrome display adapter: the program's colour test
     // picks B000h, and the colour status port does not answer there.
     machine().equipment = screen::kEquipmentMono;
@@ -78,7 +78,7 @@ void TerminalConsole::TakeTerminal() {
   // it would only be drawn over.
   pending_.clear();
   cut_ = false;
-  Write(TakeOverSequence());
+  Write(bytestream::TakeOverSequence());
   if (!utf8Probed_) {
     utf8Probed_ = true;
     if (!setup_.caps.utf8) ProbeUtf8();
@@ -107,7 +107,7 @@ void TerminalConsole::ProbeUtf8() {
 
 void TerminalConsole::TakeAnswers() {
   bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
-  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) {
+  for (const bytestream::TerminalAnswer& answer : decoder_.TakeAnswers()) {
     probe_.Take(answer);
     if (!awaitingProbe_) continue;
     std::optional<bool> utf8 = Utf8FromAnswer(answer);
