@@ -40,7 +40,8 @@ void CharacterKey(char32_t c, Modifier modifier, std::string& keys) {
   if (std::optional<PcKey> key = ControlKey(c)) {
     Append({.key = *key, .modifier = modifier}, keys);
   } else if (c >= ' ' && c < 0x7F) {
-    Append({.key = PcKey::Typewriter, .character = static_cast<char>(c), .modifier = modifier}, keys);
+    Append({.key = PcKey::Typewriter, .character = static_cast<char>(c), .modifier = modifier},
+           keys);
   }
 }
 

@@ -54,7 +54,8 @@ bool DetectSynchronizedUpdate(GetEnv getenv, const std::optional<TerminfoFacts>&
 
 }  // namespace
 
-bytestream::TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo, bool utf8) {
+bytestream::TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo,
+                                    bool utf8) {
   bytestream::TerminalCaps caps;
   caps.colour = DetectColour(getenv, terminfo);
   caps.utf8 = utf8;

@@ -47,7 +47,8 @@ TerminalConsole::TerminalConsole(const TerminalSetup& setup)
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes), bytestream::PaletteResetSequence()),
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes),
+             bytestream::PaletteResetSequence()),
       clockOrigin_(screen::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   if (setup.caps.colour == bytestream::ColourMode::Monochrome) {

@@ -11,7 +11,8 @@ std::string Utf8ProbeErase() {
 }
 
 std::optional<bool> Utf8FromAnswer(const bytestream::TerminalAnswer& answer) {
-  if (answer.kind != bytestream::TerminalAnswer::Kind::CursorPosition || answer.row != 1) return std::nullopt;
+  if (answer.kind != bytestream::TerminalAnswer::Kind::CursorPosition || answer.row != 1)
+    return std::nullopt;
   if (answer.column == 2) return true;
   if (answer.column == 3) return false;
   return std::nullopt;
