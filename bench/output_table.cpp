@@ -9,13 +9,13 @@
 #include "ncurses_peer.h"
 #include "peer_check.h"
 #include "peer_image.h"
-#include "terminal/colour_mapping.h"
-#include "terminal/presenter.h"
+#include "bytestream/colour_mapping.h"
+#include "bytestream/presenter.h"
 
 namespace bench {
 namespace {
 
-using terminal::ColourMode;
+using bytestream::ColourMode;
 
 constexpr double kRatioTarget = 0.85;
 
@@ -41,8 +41,8 @@ Limits LimitsOf(const std::string& name) {
   return {};
 }
 
-terminal::TerminalCaps Caps(ColourMode mode) {
-  terminal::TerminalCaps caps;
+bytestream::TerminalCaps Caps(ColourMode mode) {
+  bytestream::TerminalCaps caps;
   caps.colour = mode;
   caps.utf8 = true;
   caps.synchronizedUpdate = false;  // ncurses sends no such brackets either
@@ -54,15 +54,15 @@ std::size_t FirstSent(const Workload& w) {
 }
 
 // A presenter that has drawn the unmeasured images.
-terminal::Presenter Primed(const Workload& w, ColourMode mode) {
-  terminal::Presenter presenter(Caps(mode));
+bytestream::Presenter Primed(const Workload& w, ColourMode mode) {
+  bytestream::Presenter presenter(Caps(mode));
   for (std::size_t i = 0; i < w.unmeasured; ++i) presenter.Frame(w.images[i]);
   return presenter;
 }
 
 // Bytes our presenter sends for the frames of a workload.
 std::size_t OurBytes(const Workload& w, ColourMode mode) {
-  terminal::Presenter presenter = Primed(w, mode);
+  bytestream::Presenter presenter = Primed(w, mode);
   std::size_t total = 0;
   for (std::size_t i = FirstSent(w); i < w.images.size(); ++i) {
     total += presenter.Frame(w.images[i]).size();
@@ -90,9 +90,9 @@ PeerFigures Peer(const Workload& w, PeerColours colours) {
 // Times only the frames of the workload: the presenter that has drawn the
 // image before is copied outside the timed part.
 void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode) {
-  const terminal::Presenter primed = Primed(*w, mode);
+  const bytestream::Presenter primed = Primed(*w, mode);
   for (auto _ : state) {
-    terminal::Presenter presenter = primed;
+    bytestream::Presenter presenter = primed;
     auto start = std::chrono::steady_clock::now();
     for (std::size_t i = FirstSent(*w); i < w->images.size(); ++i) {
       benchmark::DoNotOptimize(presenter.Frame(w->images[i]));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "screen/key_codes.h"
+
 namespace screen {
 
 void HeadlessConsole::PushKeys(std::string_view bytes) {
@@ -15,8 +17,7 @@ void HeadlessConsole::PushKeys(std::string_view bytes) {
 }
 
 void HeadlessConsole::PushExtendedKey(std::uint8_t scanCode) {
-  const char key[2] = {0, static_cast<char>(scanCode)};
-  PushKeys(std::string_view(key, 2));
+  PushKeys(ExtendedKey(scanCode));
 }
 
 void HeadlessBackend::PushAtSource(std::string_view bytes) {

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace terminal_fuzz {
+namespace bytestream_fuzz {
 namespace {
 
 using namespace std::string_literals;
@@ -22,6 +22,8 @@ TEST(PcKeyCheck, CharactersAndExtendedKeysOfThePc_Pass) {
         "\0\x54\0\x5e\0\x68\0\x71\0\x87\0\x8c"s,              // Shift-F1 Ctrl-F1 Alt-F1 Alt-F10 ...
         "\0\x73\0\x74\0\x8d\0\x91\0\x93\0\x97\0\xa3"s,        // Ctrl- and Alt- grey keys
         "\0\x10\0\x19\0\x1e\0\x26\0\x2c\0\x32\0\x78\0\x83"s,  // Alt letters and digits
+        "\0\x1a\0\x1b\0\x27\0\x28\0\x29\0\x2b\0\x33\0\x34\0\x35"s,  // Alt signs
+        "\0\x01\0\x0e\0\x1c\0\x94\0\xa5"s,  // Alt-Esc Alt-Backspace Alt-Enter Ctrl-Tab Alt-Tab
         "\0\x03\0\x0f"s, "x\0\x48y"s}) {
     std::optional<std::string> wrong = InvalidPcKey(keys);
     EXPECT_FALSE(wrong) << *wrong;
@@ -33,9 +35,10 @@ TEST(PcKeyCheck, ScanCodesNoKeyHasOrAMissingOne_AreCaughtWithTheirPlace) {
     std::string keys;
     int key;
   };
-  for (const Case& c : {Case{"\0"s, 0}, Case{"ab\0"s, 2}, Case{"\0\0"s, 0}, Case{"\0\x01"s, 0},
+  for (const Case& c : {Case{"\0"s, 0}, Case{"ab\0"s, 2}, Case{"\0\0"s, 0}, Case{"\0\x02"s, 0},
                         Case{"\0\x48\0\x4a"s, 2}, Case{"\0\x4c"s, 0}, Case{"\0\x72"s, 0},
-                        Case{"\0\xa4"s, 0}, Case{"\0\xff"s, 0}, Case{"\0\x1b"s, 0}}) {
+                        Case{"\0\xa4"s, 0}, Case{"\0\xff"s, 0}, Case{"\0\x1d"s, 0},
+                        Case{"\0\x2a"s, 0}, Case{"\0\x95"s, 0}}) {
     std::optional<std::string> wrong = InvalidPcKey(c.keys);
     ASSERT_TRUE(wrong) << "key " << c.key;
     EXPECT_THAT(*wrong, HasSubstr("key " + std::to_string(c.key) + ":"));
@@ -43,4 +46,4 @@ TEST(PcKeyCheck, ScanCodesNoKeyHasOrAMissingOne_AreCaughtWithTheirPlace) {
 }
 
 }  // namespace
-}  // namespace terminal_fuzz
+}  // namespace bytestream_fuzz

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/colour_mapping.h"
-#include "terminal/term_grid.h"
+#include "bytestream/colour_mapping.h"
+#include "bytestream/term_grid.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 struct ScaleCase {
@@ -141,4 +141,4 @@ TEST(ColourMapping, BlackPalette_IsBlackInEveryMode) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

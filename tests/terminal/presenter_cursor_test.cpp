@@ -6,10 +6,10 @@
 
 #include "screen/machine.h"
 #include "screen/snapshot.h"
-#include "terminal/cursor_appearance.h"
-#include "terminal/presenter.h"
+#include "bytestream/cursor_appearance.h"
+#include "bytestream/presenter.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 struct ShapeCase {
@@ -84,4 +84,4 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

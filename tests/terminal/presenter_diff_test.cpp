@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/snapshot_builder.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -286,4 +286,4 @@ TEST(PresenterDiff, EveryByteOnScreen_ReachesTheTerminalAsAPrintableGlyph) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

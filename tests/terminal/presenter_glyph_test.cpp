@@ -8,7 +8,7 @@
 
 #include "codepage/cp437_glyphs.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 struct GlyphCase {
@@ -85,4 +85,4 @@ TEST(Cp437Glyphs, OnlyZeroSpaceAnd255AreBlank) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

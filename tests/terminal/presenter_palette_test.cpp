@@ -9,15 +9,16 @@
 
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
 using support::VtermScreen;
+using terminal::PaletteProbe;
 
 TerminalCaps Caps(ColourMode mode) {
   TerminalCaps caps;
@@ -181,4 +182,4 @@ TEST(PaletteProbe, TheColourAnsweredBeforeTheAttributes_IsTheOnlyYes) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/snapshot_builder.h"
 #include "support/vterm_screen.h"
 #include "support/vterm_screen_check.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -76,4 +76,4 @@ TEST(PresenterRepeat, WithoutRepeat_RunsAreDrawnGlyphByGlyph) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

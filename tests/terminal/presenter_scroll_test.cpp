@@ -8,11 +8,11 @@
 
 #include "screen/machine.h"
 #include "codepage/cp437_glyphs.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -145,4 +145,4 @@ TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

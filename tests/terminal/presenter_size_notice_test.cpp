@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::VtermScreen;
@@ -67,4 +67,4 @@ TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

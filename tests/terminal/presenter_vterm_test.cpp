@@ -10,11 +10,11 @@
 #include <tuple>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -270,4 +270,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, PresenterOnTerminal,
                          CaseName);
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

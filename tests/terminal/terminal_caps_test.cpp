@@ -139,9 +139,9 @@ const char* FakeGetEnv(const char* name) {
   return it == gEnvironment->end() ? nullptr : it->second.c_str();
 }
 
-TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
+bytestream::TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
   gEnvironment = &env;
-  TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
+  bytestream::TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
   gEnvironment = nullptr;
   return caps;
 }
@@ -161,42 +161,42 @@ TEST(DetectCapsTest, ColourModeFromColortermThenTerminfoThenTheName) {
     const char* name;
     Environment env;
     std::optional<TerminfoFacts> terminfo;
-    ColourMode expected;
+    bytestream::ColourMode expected;
   };
   const Case cases[] = {
       {"COLORTERM truecolor",
        {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
        Colours(8),
-       ColourMode::TrueColour},
+       bytestream::ColourMode::TrueColour},
       {"COLORTERM 24bit",
        {{"TERM", "xterm"}, {"COLORTERM", "24bit"}},
        Colours(8),
-       ColourMode::TrueColour},
-      {"terminfo RGB", {{"TERM", "xterm-direct"}}, rgb, ColourMode::TrueColour},
-      {"terminfo Tc", {{"TERM", "tmux-256color"}}, tc, ColourMode::TrueColour},
-      {"256 colours", {{"TERM", "xterm-256color"}}, Colours(256), ColourMode::Palette256},
-      {"8 colours", {{"TERM", "linux"}}, Colours(8), ColourMode::Ansi16},
-      {"terminfo beats the name", {{"TERM", "xterm-256color"}}, Colours(8), ColourMode::Ansi16},
+       bytestream::ColourMode::TrueColour},
+      {"terminfo RGB", {{"TERM", "xterm-direct"}}, rgb, bytestream::ColourMode::TrueColour},
+      {"terminfo Tc", {{"TERM", "tmux-256color"}}, tc, bytestream::ColourMode::TrueColour},
+      {"256 colours", {{"TERM", "xterm-256color"}}, Colours(256), bytestream::ColourMode::Palette256},
+      {"8 colours", {{"TERM", "linux"}}, Colours(8), bytestream::ColourMode::Ansi16},
+      {"terminfo beats the name", {{"TERM", "xterm-256color"}}, Colours(8), bytestream::ColourMode::Ansi16},
       {"no entry, 256 in the name",
        {{"TERM", "screen-256color"}},
        std::nullopt,
-       ColourMode::Palette256},
-      {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, ColourMode::Ansi16},
-      {"no TERM at all", {}, std::nullopt, ColourMode::Ansi16},
+       bytestream::ColourMode::Palette256},
+      {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, bytestream::ColourMode::Ansi16},
+      {"no TERM at all", {}, std::nullopt, bytestream::ColourMode::Ansi16},
       {"NO_COLOR beats everything",
        {{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}},
        rgb,
-       ColourMode::Monochrome},
+       bytestream::ColourMode::Monochrome},
       {"NO_COLOR empty counts as unset",
        {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}},
        Colours(256),
-       ColourMode::Palette256},
-      {"terminfo without colours (vt100)", {{"TERM", "vt100"}}, Colours(-1), ColourMode::Monochrome},
-      {"two colours", {{"TERM", "xterm-mono"}}, Colours(2), ColourMode::Monochrome},
+       bytestream::ColourMode::Palette256},
+      {"terminfo without colours (vt100)", {{"TERM", "vt100"}}, Colours(-1), bytestream::ColourMode::Monochrome},
+      {"two colours", {{"TERM", "xterm-mono"}}, Colours(2), bytestream::ColourMode::Monochrome},
       {"other COLORTERM values",
        {{"TERM", "xterm"}, {"COLORTERM", "yes"}},
        Colours(8),
-       ColourMode::Ansi16},
+       bytestream::ColourMode::Ansi16},
   };
   for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).colour, c.expected) << c.name;
 }

@@ -14,9 +14,9 @@ namespace terminal {
 namespace {
 
 TEST(Utf8Probe, TheAnswerSaysHowManyColumnsTheCharacterTook) {
-  using Kind = TerminalAnswer::Kind;
+  using Kind = bytestream::TerminalAnswer::Kind;
   struct Case {
-    TerminalAnswer answer;
+    bytestream::TerminalAnswer answer;
     std::optional<bool> utf8;
   };
   const Case cases[] = {

@@ -11,7 +11,7 @@
 #include <limits>
 
 #include "host/process.h"
-#include "terminal/terminal_control.h"
+#include "bytestream/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
 
@@ -42,7 +42,7 @@ int OpenNonBlocking(int fd) {
 }  // namespace
 
 screen::MachineConfig MachineOf(const TerminalSetup& setup) {
-  if (setup.caps.colour == ColourMode::Monochrome) {
+  if (setup.caps.colour == bytestream::ColourMode::Monochrome) {
     return {.adapter = screen::DisplayAdapter::Monochrome};
   }
   return {};
@@ -54,7 +54,8 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes),
+             bytestream::PaletteResetSequence()),
       clockOrigin_(host::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
@@ -79,7 +80,7 @@ void TerminalBackend::TakeTerminal() {
   // it would only be drawn over.
   pending_.clear();
   cut_ = false;
-  Write(TakeOverSequence());
+  Write(bytestream::TakeOverSequence());
   if (!utf8Probed_) {
     utf8Probed_ = true;
     if (!setup_.caps.utf8) ProbeUtf8();
@@ -108,7 +109,7 @@ void TerminalBackend::ProbeUtf8() {
 
 void TerminalBackend::TakeAnswers() {
   bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
-  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) {
+  for (const bytestream::TerminalAnswer& answer : decoder_.TakeAnswers()) {
     probe_.Take(answer);
     if (!awaitingProbe_) continue;
     std::optional<bool> utf8 = Utf8FromAnswer(answer);

@@ -22,9 +22,9 @@
 #include <string_view>
 
 #include "screen/console_backend.h"
-#include "terminal/key_decoder.h"
+#include "bytestream/key_decoder.h"
 #include "terminal/palette_probe.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "terminal/signal_guard.h"
 
 namespace terminal {
@@ -33,7 +33,7 @@ struct TerminalSetup {
   int inFd = 0;
   int outFd = 1;
   termios original{};  // the mode to restore, as found
-  TerminalCaps caps{};
+  bytestream::TerminalCaps caps{};
   bool cursorShapes = true;  // the terminal takes DECSCUSR
 };
 
@@ -98,8 +98,8 @@ class TerminalBackend final : public screen::ConsoleBackend {
   std::string pending_;  // written to the terminal, not yet taken by it
   bool cut_ = false;     // the terminal took only part of a write: it may be inside a sequence
   std::optional<screen::Snapshot> refused_;  // the picture Show last refused
-  Presenter presenter_;
-  KeyDecoder decoder_;
+  bytestream::Presenter presenter_;
+  bytestream::KeyDecoder decoder_;
   PaletteProbe probe_;
   bool paletteSwitched_ = false;  // since the last Poll
   SignalGuard guard_;
