@@ -28,8 +28,8 @@
 
 #include "app/form_file_io.h"
 #include "app/form_files.h"
-#include "app/program.h"
 #include "screen/snapshot.h"
+#include "support/program_run.h"
 #include "vga/render_snapshot.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -128,7 +128,6 @@ WindowRun StartWindowRun(bool intoAField) {
   run.pid = fork();
   if (run.pid == 0) {
     close(fds[0]);
-    std::filesystem::current_path(run.dir);
     if (!window::LoadSdl(nullptr)) _exit(89);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
@@ -137,7 +136,7 @@ WindowRun StartWindowRun(bool intoAField) {
     static screen::ConsoleBinding binding(*console);
     static app::FormFileIo formFileIo;
     console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-    app::RunProgram(formFileIo);
+    support::EnterProgram(formFileIo, run.dir);
   }
   close(fds[1]);
   run.reportFd = fds[0];

@@ -1,17 +1,16 @@
 #include "web/web_console.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/form_file_images.h"
 #include "app/form_file_io.h"
-#include "app/program.h"
 #include "fake_page.h"
 #include "screen/key_codes.h"
+#include "support/program_run.h"
+#include "support/scratch_dir.h"
 #include "vga/program_screens.h"
 #include "vga/render_snapshot.h"
 
@@ -29,7 +28,7 @@ std::vector<KeptFile> MarkedForms() {
 }
 
 std::string Down() {
-  return std::string{'\0', static_cast<char>(screen::kScanDown)};
+  return support::ExtendedKey(screen::kScanDown);
 }
 
 // The program on the web console, with the fake page as its browser, in a
@@ -38,15 +37,7 @@ class WebConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetThePage();
-    home_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-web-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(scratch_);
+    ASSERT_FALSE(scratch_.path().empty()) << "no scratch directory";
   }
 
   void KeysAt(double ms, std::string bytes) {
@@ -56,12 +47,12 @@ class WebConsoleTest : public ::testing::Test {
   // Runs the program until it ends or the page closes; the exit code, if
   // it ended.
   std::optional<int> Run() {
-    WebConsole console(&MarkedForms, scratch_.string());
+    WebConsole console(&MarkedForms, scratch_.path().string());
     ThePage().console = &console;
     screen::ConsoleBinding binding(console);
     app::FormFileIo formFileIo;
     try {
-      app::RunProgram(formFileIo);
+      support::EnterProgram(formFileIo, scratch_.path());
     } catch (const PageExit& exit) {
       return exit.code;
     } catch (const PageClosed&) {
@@ -69,10 +60,7 @@ class WebConsoleTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::filesystem::path scratch_;
-
- private:
-  std::filesystem::path home_;
+  support::ScratchDir scratch_;
 };
 
 TEST_F(WebConsoleTest, InTheMenuTheProgramSleepsUntilAKeyAndTheCanvasShowsTheRenderersPicture) {

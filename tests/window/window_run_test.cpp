@@ -17,8 +17,8 @@
 
 #include "app/form_file_io.h"
 #include "app/form_files.h"
-#include "app/program.h"
 #include "support/expected_form_file.h"
+#include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -134,7 +134,6 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
   if (child == 0) {
     close(fds[0]);
     try {
-      std::filesystem::current_path(dir);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       if (!LoadSdl(nullptr)) _exit(89);
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -145,7 +144,7 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) 
       static screen::ConsoleBinding binding(*console);
       static app::FormFileIo formFileIo;
       console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-      app::RunProgram(formFileIo);
+      support::EnterProgram(formFileIo, dir);
     } catch (...) {
     }
     _exit(92);

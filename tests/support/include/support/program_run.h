@@ -1,0 +1,65 @@
+#pragma once
+
+// The whole program run on a console with no display: keys typed ahead or
+// arriving on the virtual clock, the form files written to a folder, and
+// what came of it (how it ended, its report, the screens, the files).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/form_file_io.h"
+#include "screen/headless_console.h"
+#include "screen/snapshot.h"
+
+namespace support {
+
+// An extended key as the keyboard buffer holds it: 0, then the scan code.
+std::string ExtendedKey(std::uint8_t scanCode);
+
+// Keys that arrive when the virtual clock reaches `at`.
+struct KeysAt {
+  screen::Nanos at;
+  std::string bytes;
+};
+
+struct ProgramRunOptions {
+  std::string keys = {};               // typed ahead from the start
+  std::vector<KeysAt> scheduled = {};  // arriving later
+  bool recordFrames = true;            // what a monitor shows at every retrace
+  app::FormFileIo* io = nullptr;       // the operating system's when null
+  // Where the form files land; when empty, a scratch folder of the run's own
+  // that goes after the files are read back.
+  std::filesystem::path folder = {};
+};
+
+struct ProgramRun {
+  enum class End {
+    kExited,         // through the console's end: exitCode and report
+    kWaitedForAKey,  // for one the run was not given
+  };
+  End end = End::kExited;
+  int exitCode = -1;
+  std::string report;                    // what the end wrote to stderr
+  screen::Snapshot screen;               // as the run ended or waited
+  std::vector<screen::Snapshot> frames;  // as the console recorded them
+  std::vector<screen::Snapshot> shown;
+  // Every file in the folder afterwards, by name, with its bytes.
+  std::map<std::string, std::string> files;
+};
+
+// The program's entry with its form files going to `folder` (the current
+// directory when empty) through `io`; the console's own end comes out as
+// whatever that console throws. The current directory is given back then.
+[[noreturn]] void EnterProgram(app::FormFileIo& io, const std::filesystem::path& folder = {});
+
+// Runs the program on `console` (bound for the run; a subclass may script
+// its keys) until it ends or waits for a key it was not given.
+ProgramRun RunProgram(screen::HeadlessConsole& console, const ProgramRunOptions& options = {});
+// The same on a fresh headless console.
+ProgramRun RunProgram(const ProgramRunOptions& options = {});
+
+}  // namespace support
