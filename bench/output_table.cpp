@@ -9,6 +9,7 @@
 #include "ncurses_peer.h"
 #include "peer_check.h"
 #include "peer_image.h"
+#include "support/terminal_caps.h"
 #include "terminal/colour_mapping.h"
 #include "terminal/presenter.h"
 
@@ -41,21 +42,14 @@ Limits LimitsOf(const std::string& name) {
   return {};
 }
 
-terminal::TerminalCaps Caps(ColourMode mode) {
-  terminal::TerminalCaps caps;
-  caps.colour = mode;
-  caps.utf8 = true;
-  caps.synchronizedUpdate = false;  // ncurses sends no such brackets either
-  return caps;
-}
-
 std::size_t FirstSent(const Workload& w) {
   return w.unmeasured;
 }
 
 // A presenter that has drawn the unmeasured images.
 terminal::Presenter Primed(const Workload& w, ColourMode mode) {
-  terminal::Presenter presenter(Caps(mode));
+  // ncurses sends no synchronised-update brackets either.
+  terminal::Presenter presenter(support::UnbracketedCaps(mode));
   for (std::size_t i = 0; i < w.unmeasured; ++i) presenter.Frame(w.images[i]);
   return presenter;
 }

@@ -55,9 +55,7 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
   }
   image.video[screen::CellOffset(10, 3) + 1] = 0x1E;  // yellow on blue
   image.video[screen::CellOffset(11, 3) + 1] = 0x0E;  // yellow on black
-  TerminalCaps caps;
-  caps.synchronizedUpdate = false;
-  Presenter presenter(caps);
+  Presenter presenter(TerminalCaps{.synchronizedUpdate = false});
   const std::string kGrey = "\x1b]12;#aaaaaa\x1b\\", kYellow = "\x1b]12;#ffff55\x1b\\";
 
   image.cursor = {5, 3, screen::kDefaultCursorShape};
@@ -78,8 +76,7 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
   presenter.Invalidate();
   EXPECT_NE(presenter.Frame(image).find("\x1b]12;#00ff00\x1b\\"), std::string::npos);
 
-  caps.cursorColour = false;
-  Presenter without(caps);
+  Presenter without(TerminalCaps{.synchronizedUpdate = false, .cursorColour = false});
   EXPECT_EQ(without.Frame(image).find("\x1b]12"), std::string::npos);
 }
 

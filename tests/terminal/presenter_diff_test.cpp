@@ -18,12 +18,9 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 
+// The cursor's colour has its own tests, in presenter_cursor_test.
 TerminalCaps Caps(ColourMode mode) {
-  TerminalCaps caps;
-  caps.colour = mode;
-  caps.synchronizedUpdate = false;
-  caps.cursorColour = false;  // its own tests are in presenter_cursor_test
-  return caps;
+  return {.colour = mode, .synchronizedUpdate = false, .cursorColour = false};
 }
 
 // What mode 3 leaves: spaces in 07h, the standard palette; cursor hidden.

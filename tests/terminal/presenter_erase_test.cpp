@@ -19,13 +19,12 @@ using support::FilledSnapshot;
 using support::PutRun;
 using support::VtermScreen;
 
+// The runs of "x" here are drawn glyph by glyph: no REP.
 TerminalCaps Caps(bool backColourErase) {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Ansi16;
-  caps.synchronizedUpdate = false;
-  caps.backColourErase = backColourErase;
-  caps.repeat = false;  // the runs of "x" here are drawn glyph by glyph
-  return caps;
+  return {.colour = ColourMode::Ansi16,
+          .synchronizedUpdate = false,
+          .backColourErase = backColourErase,
+          .repeat = false};
 }
 
 struct EraseCase {

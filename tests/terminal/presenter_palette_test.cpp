@@ -10,6 +10,7 @@
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
 #include "terminal/presenter.h"
+#include "support/terminal_caps.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 using support::TerminalShows;
 using support::VtermScreen;
-
-TerminalCaps Caps(ColourMode mode) {
-  TerminalCaps caps;
-  caps.colour = mode;
-  caps.synchronizedUpdate = false;
-  return caps;
-}
 
 // Every attribute once, over the screen: all 16 colours in use.
 screen::Snapshot Colourful() {
@@ -47,7 +41,7 @@ int Count(const std::string& bytes, const std::string& what) {
 }
 
 TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   std::string bytes = presenter.Frame(image);
@@ -64,7 +58,7 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
 }
 
 TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(80, 25, true);
@@ -81,7 +75,7 @@ TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
 }
 
 TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(120, 40, true);
@@ -105,7 +99,7 @@ TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
 }
 
 TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   presenter.Frame(image);
@@ -120,7 +114,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
 }
 
 TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode) {
-  Presenter presenter(Caps(ColourMode::Palette256));
+  Presenter presenter(support::UnbracketedCaps(ColourMode::Palette256));
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
@@ -128,7 +122,7 @@ TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode)
   EXPECT_EQ(presenter.caps().colour, ColourMode::PcPalette);
   image.dac[screen::DacIndexOfColour(9)] = {1, 2, 3};
   vt.Feed(presenter.Frame(image));
-  EXPECT_TRUE(TerminalShows(vt, image, Caps(ColourMode::PcPalette)));
+  EXPECT_TRUE(TerminalShows(vt, image, support::UnbracketedCaps(ColourMode::PcPalette)));
 }
 
 TerminalAnswer Colour(int index) {

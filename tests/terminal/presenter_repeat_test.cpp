@@ -22,11 +22,7 @@ using support::PutRun;
 using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Ansi16;
-  caps.synchronizedUpdate = false;
-  caps.repeat = repeat;
-  return caps;
+  return {.colour = ColourMode::Ansi16, .synchronizedUpdate = false, .repeat = repeat};
 }
 
 struct RunCase {

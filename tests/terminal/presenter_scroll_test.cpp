@@ -9,6 +9,7 @@
 #include "screen/machine.h"
 #include "codepage/cp437_glyphs.h"
 #include "terminal/presenter.h"
+#include "support/terminal_caps.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -18,12 +19,7 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 
-TerminalCaps Caps() {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Palette256;
-  caps.synchronizedUpdate = false;
-  return caps;
-}
+const TerminalCaps kCaps = support::UnbracketedCaps(ColourMode::Palette256);
 
 // Row r is full of its own glyph (box and block pieces 0xB0 + r), so the
 // bytes show which rows were sent.
@@ -78,7 +74,7 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
     SCOPED_TRACE(c.what);
     screen::Snapshot image = RowsScreen();
     support::VtermScreen vt(80, 25, true);
-    Presenter presenter(Caps());
+    Presenter presenter(kCaps);
     vt.Feed(presenter.Frame(image));
     int incoming = c.up ? c.bottom : c.top;
     if (c.up) {
@@ -92,7 +88,7 @@ TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
     EXPECT_TRUE(Sends(bytes, 0xDB));
     for (int r = 1; r <= 25; ++r) EXPECT_FALSE(Sends(bytes, RowGlyph(r))) << "row " << r;
     vt.Feed(bytes);
-    EXPECT_TRUE(TerminalShows(vt, image, Caps()));
+    EXPECT_TRUE(TerminalShows(vt, image, kCaps));
   }
 }
 
@@ -106,7 +102,7 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
   }
   image.video[screen::CellOffset(1, 2)] = 'x';
   support::VtermScreen vt(80, 25, true);
-  Presenter presenter(Caps());
+  Presenter presenter(kCaps);
   vt.Feed(presenter.Frame(image));
   // Rows 1-2 moved up by one: a scroll would redraw all of row 2.
   image.video[screen::CellOffset(1, 1)] = 'x';
@@ -114,13 +110,13 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
   std::string bytes = presenter.Frame(image);
   EXPECT_EQ(bytes, "\x1b[Hx\x1b[2H ");
   vt.Feed(bytes);
-  EXPECT_TRUE(TerminalShows(vt, image, Caps()));
+  EXPECT_TRUE(TerminalShows(vt, image, kCaps));
 }
 
 TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
   screen::Snapshot image = RowsScreen();
   support::VtermScreen vt(120, 40, true);
-  Presenter presenter(Caps());
+  Presenter presenter(kCaps);
   vt.Feed(presenter.Frame(image));
   for (bool up : {true, false}) {
     for (int step = 0; step < 14; ++step) {
@@ -132,7 +128,7 @@ TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
       // Rows on light grey, like the form pictures' frame.
       NewRow(image, up ? 14 : 1, static_cast<std::uint8_t>('A' + step), 0x7F);
       vt.Feed(presenter.Frame(image));
-      ASSERT_TRUE(TerminalShows(vt, image, Caps())) << "step " << step;
+      ASSERT_TRUE(TerminalShows(vt, image, kCaps)) << "step " << step;
     }
   }
   // The lines the terminal inserted reach beyond the screen: there they

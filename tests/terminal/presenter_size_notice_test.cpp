@@ -54,9 +54,7 @@ TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
 
 TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
   // Without back-colour erase, where every cell is drawn after the clear.
-  TerminalCaps caps;
-  caps.backColourErase = false;
-  Presenter presenter(caps);
+  Presenter presenter(TerminalCaps{.backColourErase = false});
   screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   presenter.Frame(image);

@@ -182,11 +182,9 @@ using Case = std::tuple<ColourMode, bool /* utf8 */, int /* columns */, int /* r
 class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
  protected:
   TerminalCaps Caps() const {
-    TerminalCaps caps;
-    caps.colour = std::get<0>(GetParam());
-    caps.utf8 = std::get<1>(GetParam());
-    caps.backColourErase = std::get<4>(GetParam());
-    return caps;
+    return {.colour = std::get<0>(GetParam()),
+            .utf8 = std::get<1>(GetParam()),
+            .backColourErase = std::get<4>(GetParam())};
   }
   support::VtermScreen MakeTerminal() const {
     return support::VtermScreen(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));

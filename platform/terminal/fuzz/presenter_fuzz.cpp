@@ -276,13 +276,12 @@ TerminalCaps CapsOf(std::uint8_t b) {
                                           ColourMode::Ansi16, ColourMode::PcPalette,
                                           ColourMode::TrueColour, ColourMode::Palette256,
                                           ColourMode::Ansi16, ColourMode::Monochrome};
-  TerminalCaps caps;
-  // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours.
-  caps.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2];
-  caps.utf8 = (b & 4) != 0;
-  caps.synchronizedUpdate = (b & 8) != 0;
-  caps.cursorColour = (b & 16) != 0;  // shares the bit with the size
-  return caps;
+  // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours;
+  // the cursor's colour shares bit 4 with the size.
+  return {.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2],
+          .utf8 = (b & 4) != 0,
+          .synchronizedUpdate = (b & 8) != 0,
+          .cursorColour = (b & 16) != 0};
 }
 
 // The operations the input is made of. Moves of the picture area take one
