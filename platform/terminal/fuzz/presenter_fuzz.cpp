@@ -20,6 +20,7 @@
 #include "fuzz_input.h"
 #include "terminal/presenter.h"
 #include "terminal_output_check.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -118,16 +119,8 @@ class ScreenChanges {
 
   // Rows top..bottom move by one row; the row that comes in is new.
   void MoveBlock(int top, int bottom, bool up) {
-    auto row = [&](int r) { return image_.video.begin() + screen::CellOffset(1, r); };
     if (top >= bottom) return;
-    int incoming;
-    if (up) {
-      std::copy(row(top + 1), row(bottom + 1), row(top));
-      incoming = bottom;
-    } else {
-      std::copy_backward(row(top), row(bottom), row(bottom + 1));
-      incoming = top;
-    }
+    int incoming = support::MoveRows(image_, top, bottom, up);
     std::uint8_t attr = RandomAttr();
     for (int c = 1; c <= screen::kColumns; ++c) {
       Cell(c, incoming)[0] = RandomGlyph();
