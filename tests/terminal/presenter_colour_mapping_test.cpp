@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "screen/machine.h"
+#include "support/test_case.h"
 #include "terminal/colour_mapping.h"
 #include "terminal/term_grid.h"
-#include "support/test_case.h"
 
 namespace terminal {
 namespace {
@@ -18,7 +18,7 @@ using support::TestCase;
 
 TEST(ColourMapping, DacLevels_ScaleToEightBitsRounded) {
   // The red level of a colour whose green is 0 and blue 63.
-  const TestCase<std::uint8_t, std::uint8_t> cases[] = {{0, 0},   {1, 4},   {21, 85}, {32, 130},
+  const TestCase<std::uint8_t, std::uint8_t> cases[] = {{0, 0},    {1, 4},    {21, 85}, {32, 130},
                                                         {42, 170}, {62, 251}, {63, 255}};
   support::ForEachCase(cases, [](std::uint8_t level, std::uint8_t eightBit) {
     Rgb8 rgb = ScaleDacColour({level, 0, 63});
@@ -45,9 +45,9 @@ TEST(ColourMapping, Palette256_TakesTheNearestCubeOrGreyEntry) {
 }
 
 TEST(ColourMapping, Palette256Rgb_IsTheXtermCubeAndGreyRamp) {
-  const TestCase<std::uint8_t, Rgb8> cases[] = {{16, {0, 0, 0}},        {17, {0, 0, 95}},
-                                                {67, {95, 135, 175}},   {231, {255, 255, 255}},
-                                                {232, {8, 8, 8}},       {255, {238, 238, 238}}};
+  const TestCase<std::uint8_t, Rgb8> cases[] = {{16, {0, 0, 0}},      {17, {0, 0, 95}},
+                                                {67, {95, 135, 175}}, {231, {255, 255, 255}},
+                                                {232, {8, 8, 8}},     {255, {238, 238, 238}}};
   ExpectAllMatch(cases, Palette256Rgb);
 }
 
