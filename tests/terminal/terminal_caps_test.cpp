@@ -11,7 +11,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
+#include "support/test_case.h"
 #include "terminal/detect_caps.h"
 #include "terminal/terminfo.h"
 
@@ -146,6 +148,9 @@ TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool
   return caps;
 }
 
+// The environment, and the terminfo entry if one was found.
+using Terminal = std::pair<Environment, std::optional<TerminfoFacts>>;
+
 TerminfoFacts Colours(int n) {
   TerminfoFacts f;
   f.colours = n;
@@ -157,78 +162,60 @@ TEST(DetectCapsTest, ColourModeFromColortermThenTerminfoThenTheName) {
   rgb.rgb = true;
   TerminfoFacts tc = Colours(256);
   tc.tc = true;
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    ColourMode expected;
+  const support::TestCase<Terminal, ColourMode> cases[] = {
+      {{{{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}, Colours(8)},
+       ColourMode::TrueColour,
+       "COLORTERM truecolor"},
+      {{{{"TERM", "xterm"}, {"COLORTERM", "24bit"}}, Colours(8)},
+       ColourMode::TrueColour,
+       "COLORTERM 24bit"},
+      {{{{"TERM", "xterm-direct"}}, rgb}, ColourMode::TrueColour, "terminfo RGB"},
+      {{{{"TERM", "tmux-256color"}}, tc}, ColourMode::TrueColour, "terminfo Tc"},
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, ColourMode::Palette256, "256 colours"},
+      {{{{"TERM", "linux"}}, Colours(8)}, ColourMode::Ansi16, "8 colours"},
+      {{{{"TERM", "xterm-256color"}}, Colours(8)}, ColourMode::Ansi16, "terminfo beats the name"},
+      {{{{"TERM", "screen-256color"}}, std::nullopt},
+       ColourMode::Palette256,
+       "no entry, 256 in the name"},
+      {{{{"TERM", "vt100"}}, std::nullopt}, ColourMode::Ansi16, "no entry, plain name"},
+      {{{}, std::nullopt}, ColourMode::Ansi16, "no TERM at all"},
+      {{{{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}}, rgb},
+       ColourMode::Monochrome,
+       "NO_COLOR beats everything"},
+      {{{{"TERM", "xterm-256color"}, {"NO_COLOR", ""}}, Colours(256)},
+       ColourMode::Palette256,
+       "NO_COLOR empty counts as unset"},
+      {{{{"TERM", "vt100"}}, Colours(-1)},
+       ColourMode::Monochrome,
+       "terminfo without colours (vt100)"},
+      {{{{"TERM", "xterm-mono"}}, Colours(2)}, ColourMode::Monochrome, "two colours"},
+      {{{{"TERM", "xterm"}, {"COLORTERM", "yes"}}, Colours(8)},
+       ColourMode::Ansi16,
+       "other COLORTERM values"},
   };
-  const Case cases[] = {
-      {"COLORTERM truecolor",
-       {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
-       Colours(8),
-       ColourMode::TrueColour},
-      {"COLORTERM 24bit",
-       {{"TERM", "xterm"}, {"COLORTERM", "24bit"}},
-       Colours(8),
-       ColourMode::TrueColour},
-      {"terminfo RGB", {{"TERM", "xterm-direct"}}, rgb, ColourMode::TrueColour},
-      {"terminfo Tc", {{"TERM", "tmux-256color"}}, tc, ColourMode::TrueColour},
-      {"256 colours", {{"TERM", "xterm-256color"}}, Colours(256), ColourMode::Palette256},
-      {"8 colours", {{"TERM", "linux"}}, Colours(8), ColourMode::Ansi16},
-      {"terminfo beats the name", {{"TERM", "xterm-256color"}}, Colours(8), ColourMode::Ansi16},
-      {"no entry, 256 in the name",
-       {{"TERM", "screen-256color"}},
-       std::nullopt,
-       ColourMode::Palette256},
-      {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, ColourMode::Ansi16},
-      {"no TERM at all", {}, std::nullopt, ColourMode::Ansi16},
-      {"NO_COLOR beats everything",
-       {{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}},
-       rgb,
-       ColourMode::Monochrome},
-      {"NO_COLOR empty counts as unset",
-       {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}},
-       Colours(256),
-       ColourMode::Palette256},
-      {"terminfo without colours (vt100)", {{"TERM", "vt100"}}, Colours(-1), ColourMode::Monochrome},
-      {"two colours", {{"TERM", "xterm-mono"}}, Colours(2), ColourMode::Monochrome},
-      {"other COLORTERM values",
-       {{"TERM", "xterm"}, {"COLORTERM", "yes"}},
-       Colours(8),
-       ColourMode::Ansi16},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).colour, c.expected) << c.name;
+  support::ExpectAllMatch(cases,
+                          [](const Terminal& t) { return Detect(t.first, t.second).colour; });
 }
 
 TEST(DetectCapsTest, SynchronizedUpdateOnlyWhereTheTerminalIsKnownToHaveIt) {
   TerminfoFacts sync = Colours(256);
   sync.sync = true;
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    bool expected;
+  const support::TestCase<Terminal, bool> cases[] = {
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, false, "plain xterm"},
+      {{{{"TERM", "foot"}}, sync}, true, "terminfo Sync"},
+      {{{{"TERM", "xterm-kitty"}}, Colours(256)}, true, "kitty"},
+      {{{{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, Colours(256)}, true, "WezTerm"},
+      {{{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, sync},
+       false,
+       "inside tmux"},
+      {{{{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "x"}}, Colours(256)},
+       false,
+       "kitty variables inside tmux"},
+      {{{{"TERM", "screen"}, {"STY", "123.pts-0"}}, Colours(8)}, false, "inside screen"},
+      {{{{"TERM", "linux"}}, Colours(8)}, false, "Linux console"},
   };
-  const Case cases[] = {
-      {"plain xterm", {{"TERM", "xterm-256color"}}, Colours(256), false},
-      {"terminfo Sync", {{"TERM", "foot"}}, sync, true},
-      {"kitty", {{"TERM", "xterm-kitty"}}, Colours(256), true},
-      {"WezTerm", {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, Colours(256), true},
-      {"inside tmux",
-       {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
-       sync,
-       false},
-      {"kitty variables inside tmux",
-       {{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "x"}},
-       Colours(256),
-       false},
-      {"inside screen", {{"TERM", "screen"}, {"STY", "123.pts-0"}}, Colours(8), false},
-      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Detect(c.env, c.terminfo).synchronizedUpdate, c.expected) << c.name;
-  }
+  support::ExpectAllMatch(
+      cases, [](const Terminal& t) { return Detect(t.first, t.second).synchronizedUpdate; });
 }
 
 TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
@@ -262,20 +249,15 @@ TEST(DetectCapsTest, Utf8ComesFromTheLocale) {
 }
 
 TEST(DetectCapsTest, CursorColourEverywhereButTheLinuxConsoleAndWithoutColours) {
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    bool expected;
+  const support::TestCase<Terminal, bool> cases[] = {
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, true, "xterm"},
+      {{{{"TERM", "tmux-256color"}, {"TMUX", "x"}}, Colours(256)}, true, "inside tmux"},
+      {{{{"TERM", "linux"}}, Colours(8)}, false, "Linux console"},
+      {{{{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, Colours(256)}, false, "NO_COLOR"},
+      {{{{"TERM", "vt100"}}, Colours(-1)}, false, "vt100"},
   };
-  const Case cases[] = {
-      {"xterm", {{"TERM", "xterm-256color"}}, Colours(256), true},
-      {"inside tmux", {{"TERM", "tmux-256color"}, {"TMUX", "x"}}, Colours(256), true},
-      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
-      {"NO_COLOR", {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, Colours(256), false},
-      {"vt100", {{"TERM", "vt100"}}, Colours(-1), false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).cursorColour, c.expected) << c.name;
+  support::ExpectAllMatch(cases,
+                          [](const Terminal& t) { return Detect(t.first, t.second).cursorColour; });
 }
 
 TEST(DetectCapsTest, TheLinuxConsoleGetsNoCursorShapes) {
