@@ -11,6 +11,7 @@
 #include "terminal/palette_probe.h"
 #include "terminal/presenter.h"
 #include "support/terminal_caps.h"
+#include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -150,28 +151,23 @@ TerminalAnswer Position() {
 
 TEST(PaletteProbe, TheColourAnsweredBeforeTheAttributes_IsTheOnlyYes) {
   using V = PaletteProbe::Verdict;
-  struct Case {
-    const char* what;
-    std::vector<TerminalAnswer> answers;
-    V verdict;
+  const support::TestCase<std::vector<TerminalAnswer>, V> cases[] = {
+      {{}, V::Waiting, "nothing yet"},
+      {{Colour(0)}, V::Waiting, "the colour, no attributes yet"},
+      {{Colour(0), Attributes()}, V::Redefinable, "colour then attributes"},
+      {{Attributes()}, V::Fixed, "attributes alone"},
+      {{Attributes(), Colour(0)}, V::Fixed, "attributes first, a colour late"},
+      {{Colour(5), Attributes()}, V::Fixed, "another entry's colour is no answer"},
+      {{Colour(0), Position(), Attributes()}, V::Redefinable, "a cursor report in between"},
+      {{Attributes(), Colour(0), Attributes()},
+       V::Fixed,
+       "a second attributes answer changes nothing"},
   };
-  const Case cases[] = {
-      {"nothing yet", {}, V::Waiting},
-      {"the colour, no attributes yet", {Colour(0)}, V::Waiting},
-      {"colour then attributes", {Colour(0), Attributes()}, V::Redefinable},
-      {"attributes alone", {Attributes()}, V::Fixed},
-      {"attributes first, a colour late", {Attributes(), Colour(0)}, V::Fixed},
-      {"another entry's colour is no answer", {Colour(5), Attributes()}, V::Fixed},
-      {"a cursor report in between", {Colour(0), Position(), Attributes()}, V::Redefinable},
-      {"a second attributes answer changes nothing",
-       {Attributes(), Colour(0), Attributes()},
-       V::Fixed},
-  };
-  for (const Case& c : cases) {
+  support::ExpectAllMatch(cases, [](const std::vector<TerminalAnswer>& answers) {
     PaletteProbe probe;
-    for (const TerminalAnswer& a : c.answers) probe.Take(a);
-    EXPECT_EQ(probe.verdict(), c.verdict) << c.what;
-  }
+    for (const TerminalAnswer& a : answers) probe.Take(a);
+    return probe.verdict();
+  });
 }
 
 }  // namespace
