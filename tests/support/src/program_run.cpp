@@ -40,10 +40,6 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) 
 
 }  // namespace
 
-std::string ExtendedKey(std::uint8_t scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
 void EnterProgram(app::FormFileIo& io, const std::filesystem::path& folder) {
   InFolder in(folder);
   app::RunProgram(io);

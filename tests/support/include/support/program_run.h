@@ -14,11 +14,9 @@
 #include "app/form_file_io.h"
 #include "screen/headless_console.h"
 #include "screen/snapshot.h"
+#include "support/keys.h"
 
 namespace support {
-
-// An extended key as the keyboard buffer holds it: 0, then the scan code.
-std::string ExtendedKey(std::uint8_t scanCode);
 
 // Keys that arrive when the virtual clock reaches `at`.
 struct KeysAt {
