@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/form_catalogue.h"
 #include "app/picture_area.h"
 #include "program_fixture.h"
+#include "support/test_case.h"
 
 namespace app {
 namespace {
@@ -215,28 +217,27 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RepeatCharTest,
                                            RepeatCase{32767, 255}));
 
 TEST_F(FormEditorTest, PaintFieldPutsTheValueThenDarkDotsAndNothingBeyond) {
-  struct Case {
+  struct Field {
     std::uint8_t column, row, attr, width;
     const char* value;
-    std::string shown;  // the field's cells, then the cell after it
-    int valueCells;
   };
-  const Case cases[] = {
-      {19, 4, 0x07, 25, "zed", "zed" + Dots(22) + "Q", 3},
-      {68, 4, 0x07, 8, "01021990", "01021990Q", 8},
-      {73, 5, 0x07, 3, "", Dots(3) + "Q", 0},
-      {10, 20, 0x4E, 5, "ab", "ab" + Dots(3) + "Q", 2},
+  // The field's cells, then the cell after it; how many cells the value takes.
+  using Shown = std::pair<std::string, int>;
+  const support::TestCase<Field, Shown> cases[] = {
+      {{19, 4, 0x07, 25, "zed"}, {"zed" + Dots(22) + "Q", 3}},
+      {{68, 4, 0x07, 8, "01021990"}, {"01021990Q", 8}},
+      {{73, 5, 0x07, 3, ""}, {Dots(3) + "Q", 0}},
+      {{10, 20, 0x4E, 5, "ab"}, {"ab" + Dots(3) + "Q", 2}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    screen::PutCell(c.column + c.width, c.row, 'Q', 0x1E);
-    PaintField(c.column, c.row, c.attr, c.width, c.value);
-    EXPECT_EQ(TextAt(c.column, c.column + c.width, c.row), c.shown);
-    for (int k = 0; k < c.width; ++k) {
-      EXPECT_EQ(AttrAt(c.column + k, c.row), k < c.valueCells ? c.attr : 0x08) << "cell " << k;
+  support::ForEachCase(cases, [&](const Field& f, const Shown& shown) {
+    screen::PutCell(f.column + f.width, f.row, 'Q', 0x1E);
+    PaintField(f.column, f.row, f.attr, f.width, f.value);
+    EXPECT_EQ(TextAt(f.column, f.column + f.width, f.row), shown.first);
+    for (int k = 0; k < f.width; ++k) {
+      EXPECT_EQ(AttrAt(f.column + k, f.row), k < shown.second ? f.attr : 0x08) << "cell " << k;
     }
-    EXPECT_EQ(AttrAt(c.column + c.width, c.row), 0x1E);
-  }
+    EXPECT_EQ(AttrAt(f.column + f.width, f.row), 0x1E);
+  });
 }
 
 }  // namespace
