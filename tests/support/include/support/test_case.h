@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,21 @@ struct TestCase {
   In in;
   Out out;
   std::string_view name = {};
+};
+
+// A parameterised test over cases shows a case as its name and input.
+template <class In, class Out>
+void PrintTo(const TestCase<In, Out>& c, std::ostream* os) {
+  *os << c.name << " " << ::testing::PrintToString(c.in);
+}
+
+// Names the tests of INSTANTIATE_TEST_SUITE_P(..., ValuesIn(cases),
+// CaseName()) after their cases, which then need names fit for a test's.
+struct CaseName {
+  template <class Case>
+  std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+    return std::string(info.param.name);
+  }
 };
 
 // "case 3 (the name)", for a failure message.
