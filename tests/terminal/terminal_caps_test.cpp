@@ -218,22 +218,24 @@ TEST(DetectCapsTest, SynchronizedUpdateOnlyWhereTheTerminalIsKnownToHaveIt) {
       cases, [](const Terminal& t) { return Detect(t.first, t.second).synchronizedUpdate; });
 }
 
-TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
+// Back-colour erase and REP, each only where the entry says so.
+TEST(DetectCapsTest, BackColourEraseAndRepeatOnlyWhereTheEntrySaysSo) {
   TerminfoFacts bce = Colours(256);
   bce.bce = true;
-  Environment xterm{{"TERM", "xterm-256color"}};
-  EXPECT_TRUE(Detect(xterm, bce).backColourErase);
-  EXPECT_FALSE(Detect(xterm, Colours(256)).backColourErase);
-  EXPECT_FALSE(Detect(xterm, std::nullopt).backColourErase) << "no entry: no guess";
-}
-
-TEST(DetectCapsTest, RepeatOnlyWhereTheEntrySaysSo) {
   TerminfoFacts rep = Colours(256);
   rep.rep = true;
-  Environment xterm{{"TERM", "xterm-256color"}};
-  EXPECT_TRUE(Detect(xterm, rep).repeat);
-  EXPECT_FALSE(Detect(xterm, Colours(256)).repeat);
-  EXPECT_FALSE(Detect(xterm, std::nullopt).repeat) << "no entry: no guess";
+  const Environment xterm{{"TERM", "xterm-256color"}};
+  using Erase = std::pair<bool, bool>;  // back-colour erase, REP
+  const support::TestCase<Terminal, Erase> cases[] = {
+      {{xterm, bce}, {true, false}},
+      {{xterm, rep}, {false, true}},
+      {{xterm, Colours(256)}, {false, false}},
+      {{xterm, std::nullopt}, {false, false}, "no entry: no guess"},
+  };
+  support::ExpectAllMatch(cases, [](const Terminal& t) {
+    TerminalCaps caps = Detect(t.first, t.second);
+    return Erase{caps.backColourErase, caps.repeat};
+  });
 }
 
 TEST(DetectCapsTest, ThePaletteQuestionIsNotPutToTheLinuxConsole) {
