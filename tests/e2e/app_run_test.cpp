@@ -27,22 +27,6 @@ const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";  // co
 const std::string kCredit2 = ".:Oo. vel^oth .oO:.";                        // columns 31-49
 const std::string kBlankRow(80, ' ');
 
-::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (!status) return ::testing::AssertionFailure() << "still running";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) {
-    return ::testing::AssertionFailure() << "the program could not be started";
-  }
-  return ::testing::AssertionFailure() << "wait status " << *status;
-}
-
-// Waits for the text; on a timeout says what the row showed instead.
-::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
-  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
-}
-
 RunOptions RunIn(const ScratchDir& dir) {
   return {dir.path(), {}, false};
 }

@@ -20,10 +20,6 @@ namespace {
 // The harness: the program on a pseudo-terminal, read back through libvterm.
 using namespace support;
 
-bool ExitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
 // Where the settings come from in one run; "{out}" in a value stands for
 // the output folder of the test.
 struct Given {

@@ -90,7 +90,7 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
       << "the applicant is not told what was received";
   const std::optional<int> status = client.AwaitEnd();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ssh ended with " << *status;
+  EXPECT_TRUE(ExitedWith(status, 0)) << "ssh";
 
   const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
   ASSERT_EQ(sessions.size(), 1u);

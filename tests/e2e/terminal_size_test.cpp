@@ -20,18 +20,6 @@ using namespace support;
 
 const std::string kNoticeStart = "vorlaine-appgen needs a terminal of at least 80x24;";
 
-::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (!status) return ::testing::AssertionFailure() << "still running";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "wait status " << *status;
-}
-
-::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
-  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
-}
-
 // Whether some row of a terminal `columns` wide holds `text`.
 bool ShowsAnywhere(const AppSession& app, int columns, int rows, const std::string& text) {
   for (int row = 1; row <= rows; ++row) {
