@@ -58,15 +58,10 @@ TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
   AppSession app(RunIn(dir));
   ASSERT_TRUE(app.Started());
   ASSERT_TRUE(ShowsMenu(app));
-  app.Type(std::string(kDownKey) + std::string(kDownKey));
-  ASSERT_TRUE(OpensArtistForm(app));
+  ASSERT_TRUE(OpensTheRipForm(app));
   app.Type("zork\rann smith");
   ASSERT_TRUE(Shows(app, 19, 4, "ann smith"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(Shows(app, 4, 19, "rip> cs"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(Shows(app, 23, 21, "rip_app.qel"));
-  ASSERT_TRUE(Shows(app, 25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(SavesTheRipForm(app));
   app.Type(" ");
 
   EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));

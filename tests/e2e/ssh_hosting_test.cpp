@@ -73,16 +73,12 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
   // "·" shows only in UTF-8: the wrapper gave the session a locale the
   // client did not send.
   ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
-  client.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
-  ASSERT_TRUE(client.AwaitText(5, 3, "handle:"));
+  ASSERT_TRUE(OpensTheRipForm(client));
   client.Type("zork\r");
   ASSERT_TRUE(client.AwaitText(19, 3, "zork"));
   client.Type("ann smith");
   ASSERT_TRUE(client.AwaitText(19, 4, "ann smith"));
-  client.Type(kEscKey);
-  ASSERT_TRUE(client.AwaitText(4, 19, "rip> cs"));
-  client.Type(kEscKey);
-  ASSERT_TRUE(client.AwaitText(25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(SavesTheRipForm(client));
   client.Type(" ");
 
   const std::string told = "vorlaine: received rip_app.qel - thank you";

@@ -160,4 +160,17 @@ std::optional<int> AppSession::AwaitEnd(Clock::duration timeout) {
          << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
 }
 
+::testing::AssertionResult OpensTheRipForm(AppSession& app) {
+  app.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
+  return Shows(app, 5, 3, "handle:");
+}
+
+::testing::AssertionResult SavesTheRipForm(AppSession& app) {
+  app.Type(kEscKey);
+  if (::testing::AssertionResult menu = Shows(app, 4, 19, "rip> cs"); !menu) return menu;
+  app.Type(kEscKey);
+  if (::testing::AssertionResult listed = Shows(app, 23, 21, "rip_app.qel"); !listed) return listed;
+  return Shows(app, 25, 23, "press space to return to operating system");
+}
+
 }  // namespace support

@@ -128,5 +128,11 @@ class AppSession {
 // Waits for `text` at `column` of `row`; on a timeout says what the row
 // showed instead.
 ::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text);
+// From the menu's first entry: down twice and Enter; succeeds once the rip
+// form stands.
+::testing::AssertionResult OpensTheRipForm(AppSession& app);
+// From the filled-in rip form: Esc, and once the menu shows it marked, Esc
+// again; succeeds once the saving screen has listed it and waits for a key.
+::testing::AssertionResult SavesTheRipForm(AppSession& app);
 
 }  // namespace support
