@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "support/test_case.h"
@@ -166,40 +167,41 @@ TEST_F(WindowTest, WriteAtLeavesCellsBeyondTheTextAlone) {
 }
 
 TEST_F(WindowTest, WriteCentredPlacesTextsByTheirLength) {
-  struct Case {
-    int x1, x2;
-    int length;
-    int firstColumn, lastColumn;  // lastColumn < firstColumn: nothing written
-    int firstShown;               // index of the first character on screen
-  };
-  const Case cases[] = {
-      {13, 78, 62, 15, 76, 0},
-      {13, 78, 64, 14, 77, 0},
-      {13, 78, 47, 22, 68, 0},
-      {13, 78, 41, 25, 65, 0},
+  // The window's X1 and X2 and the text's length; the first and last
+  // columns written (last < first: nothing written) and the index of the
+  // first character on screen.
+  using Text = std::tuple<int, int, int>;
+  using Written = std::tuple<int, int, int>;
+  const support::TestCase<Text, Written> cases[] = {
+      {{13, 78, 62}, {15, 76, 0}},
+      {{13, 78, 64}, {14, 77, 0}},
+      {{13, 78, 47}, {22, 68, 0}},
+      {{13, 78, 41}, {25, 65, 0}},
       // L = X2 - X1, odd: the first character falls on the left frame.
-      {13, 78, 65, 14, 77, 1},
+      {{13, 78, 65}, {14, 77, 1}},
       // L = X2 - X1 + 1: nothing.
-      {13, 78, 66, 1, 0, 0},
+      {{13, 78, 66}, {1, 0, 0}},
       // L = X2 - X1, even: the last character falls on the right frame.
-      {10, 20, 10, 11, 19, 0},
-      {10, 20, 11, 1, 0, 0},
-      {10, 20, 1, 15, 15, 0},
+      {{10, 20, 10}, {11, 19, 0}},
+      {{10, 20, 11}, {1, 0, 0}},
+      {{10, 20, 1}, {15, 15, 0}},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const Text& in, const Written& written) {
+    const auto [x1, x2, length] = in;
+    const auto [firstColumn, lastColumn, firstShown] = written;
     console.SetTextMode(3);
-    WindowPtr w = OpenBlank(c.x1, 5, c.x2, 10);
-    const std::string text = Letters(c.length);
+    WindowPtr w = OpenBlank(x1, 5, x2, 10);
+    const std::string text = Letters(length);
     w->WriteCentred(2, 0x2F, PString(text));
     std::string expected(80, ' ');
-    for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
-      expected[column - 1] = text[c.firstShown + column - c.firstColumn];
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      expected[column - 1] = text[firstShown + column - firstColumn];
     }
-    EXPECT_EQ(RowChars(7), expected) << "X1 " << c.x1 << " X2 " << c.x2 << " L " << c.length;
-    if (c.lastColumn >= c.firstColumn) {
-      EXPECT_EQ(AttrAt(c.firstColumn, 7), 0x2F);
+    EXPECT_EQ(RowChars(7), expected);
+    if (lastColumn >= firstColumn) {
+      EXPECT_EQ(AttrAt(firstColumn, 7), 0x2F);
     }
-  }
+  });
 }
 
 TEST_F(WindowTest, WriteCentredKeepsToInteriorRows) {
