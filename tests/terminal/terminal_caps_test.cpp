@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "support/test_case.h"
@@ -58,43 +59,37 @@ class CompiledEntries : public testing::Test {
 };
 
 TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
-  struct Case {
-    const char* name;
-    const char* body;
-    int colours;
-    bool rgb, tc, sync, bce, cup;
-  };
-  const Case cases[] = {
-      {"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n", -1, false,
-       false, false, false, false},
-      {"x16",
-       "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m, "
-       "cup=\\E[%i%p1%d;%p2%dH,\n",
-       16, false, false, false, true, true},
-      {"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n",
-       256, false, true, true, false, false},
+  // An entry's name and source; its colours, then whether it has RGB, Tc,
+  // Sync, bce and cup.
+  using Entry = std::pair<std::string, std::string>;
+  using Facts = std::tuple<int, bool, bool, bool, bool, bool>;
+  const support::TestCase<Entry, Facts> cases[] = {
+      {{"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n"},
+       {-1, false, false, false, false, false}},
+      {{"x16",
+        "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m, "
+        "cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {16, false, false, false, true, true}},
+      {{"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n"},
+       {256, false, true, true, false, false}},
       // Numbers beyond 32767 need the 32-bit format.
-      {"xdirect",
-       "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I, "
-       "cup=\\E[%i%p1%d;%p2%dH,\n",
-       0x1000000, true, false, false, true, true},
+      {{"xdirect",
+        "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I, "
+        "cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {0x1000000, true, false, false, true, true}},
       // Taken from another entry, then cancelled.
-      {"xcancel",
-       "xcancel|cancelled,\n\tcup@, use=xbase,\n"
-       "xbase|base,\n\tcolors#8, cup=\\E[%i%p1%d;%p2%dH,\n",
-       8, false, false, false, false, false},
+      {{"xcancel",
+        "xcancel|cancelled,\n\tcup@, use=xbase,\n"
+        "xbase|base,\n\tcolors#8, cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {8, false, false, false, false, false}},
   };
-  for (const Case& c : cases) {
-    std::string compiled = Compile(c.name, c.body);
-    std::optional<TerminfoFacts> facts = ParseTerminfo(compiled);
-    ASSERT_TRUE(facts) << c.name;
-    EXPECT_EQ(facts->colours, c.colours) << c.name;
-    EXPECT_EQ(facts->rgb, c.rgb) << c.name;
-    EXPECT_EQ(facts->tc, c.tc) << c.name;
-    EXPECT_EQ(facts->sync, c.sync) << c.name;
-    EXPECT_EQ(facts->bce, c.bce) << c.name;
-    EXPECT_EQ(facts->cursorAddressing, c.cup) << c.name;
-  }
+  support::ForEachCase(cases, [&](const Entry& entry, const Facts& expected) {
+    std::optional<TerminfoFacts> facts = ParseTerminfo(Compile(entry.first, entry.second));
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(Facts(facts->colours, facts->rgb, facts->tc, facts->sync, facts->bce,
+                    facts->cursorAddressing),
+              expected);
+  });
 }
 
 TEST_F(CompiledEntries, RepeatIsReadAmongTheStandardStrings) {
