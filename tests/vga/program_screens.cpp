@@ -22,7 +22,7 @@ screen::Snapshot ScreenAfterKeys(std::string_view keys) {
   if (run.end != support::ProgramRun::End::kWaitedForAKey) {
     throw std::runtime_error("the program ended before it waited for a key");
   }
-  return run.screen;
+  return run.endScreen;
 }
 
 }  // namespace vga

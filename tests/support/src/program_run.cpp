@@ -66,7 +66,7 @@ ProgramRun RunProgram(screen::HeadlessConsole& console, const ProgramRunOptions&
   } catch (const screen::KeysExhausted&) {
     run.end = ProgramRun::End::kWaitedForAKey;
   }
-  run.screen =
+  run.endScreen =
       screen::TakeSnapshot(console.machine(), screen::FrameClock::FrameIndex(console.Now()));
   run.frames = console.frames();
   run.shown = console.shown();

@@ -41,9 +41,11 @@ struct ProgramRun {
   };
   End end = End::kExited;
   int exitCode = -1;
-  std::string report;                    // what the end wrote to stderr
-  screen::Snapshot screen;               // as the run ended or waited
-  std::vector<screen::Snapshot> frames;  // as the console recorded them
+  std::string report;          // what the end wrote to stderr
+  screen::Snapshot endScreen;  // as the run ended or waited
+  // The console's records: the screen at every retrace (when recorded), and
+  // what the pacing handed the backend to show.
+  std::vector<screen::Snapshot> frames;
   std::vector<screen::Snapshot> shown;
   // Every file in the folder afterwards, by name, with its bytes.
   std::map<std::string, std::string> files;
