@@ -91,7 +91,7 @@ fuzz: deps
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE= \
 	  -DCMAKE_CXX_FLAGS="-O1 -g" -DVORLAINE_FUZZ=ON -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target vorlaine_fuzzers
-	platform/terminal/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
+	platform/bytestream/fuzz/run_fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 # What is shipped is built apart, in Release and without the tests.
 $(RELEASE_DIR)/build.ninja:

@@ -14,42 +14,20 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
+#include "host/unfinished_file.h"
+#include "platform/create_console.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
-#include "terminal/create_console.h"
-#if VORLAINE_WINDOW
-#include "window/create_window_console.h"
-#endif
 
 namespace {
 
-// The terminal when there is one, else the window when a desktop is there
-// (started from a file manager or a launcher); --window asks for the window.
 std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display) {
-#if VORLAINE_WINDOW
-  const window::WindowOptions options{.monitorAspect = display.monitorAspect};
   std::string whyNot;
-  if (display.window) {
-    std::unique_ptr<screen::Console> console = window::CreateWindowConsole(options, &whyNot);
-    if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
-    return console;
-  }
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
-  if (console == nullptr && window::DesktopAvailable(std::getenv)) {
-    console = window::CreateWindowConsole(options, nullptr);
-  }
+  std::unique_ptr<screen::Console> console = platform::CreateConsole(
+      {.window = display.window, .monitorAspect = display.monitorAspect}, &whyNot);
   if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
   return console;
-#else
-  if (display.window) {
-    std::cerr << "vorlaine-appgen: built without the window (VORLAINE_WINDOW=OFF)\n";
-    return nullptr;
-  }
-  std::string whyNot;
-  std::unique_ptr<screen::Console> console = terminal::CreateConsole(&whyNot);
-  if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
-  return console;
-#endif
 }
 
 }  // namespace
@@ -58,23 +36,24 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const app::DisplayOptions display = app::TakeDisplayOptions(args);
   app::RunSettings settings;
+  // The operating system's files; like the console, they live until the
+  // process ends.
+  host::SystemFileIo systemFiles;
   if (std::optional<int> exitCode =
           app::HandleCommandLine(args, [](const char* name) { return std::getenv(name); },
-                                 VORLAINE_RECRUITER_ADDRESS, settings,
+                                 systemFiles, VORLAINE_RECRUITER_ADDRESS, settings,
                                  std::cout, std::cerr)) {
     return *exitCode;
   }
   app::RecruiterAddress = settings.recruiterAddress;
-  app::FormFileFolder = settings.outputFolder;
   // Lives for the rest of the process: the run ends inside the console.
   std::unique_ptr<screen::Console> console = OpenConsole(display);
   if (console == nullptr) return 1;
   screen::ConsoleBinding binding(*console);
-  screen::InstallHeapOverflowHandler();
-  // The operating system's io; like the console, it lives until the process
-  // ends.
-  app::FormFileIo formFileIo;
-  // A hang-up or a termination request still writes the marked forms.
+  screen::InstallHeapOverflowHandler(&host::RemoveUnfinishedFile);
+  app::FormFileIo formFileIo{systemFiles, settings.outputFolder};
+  // A hang-up, a termination request or an interrupt still writes the
+  // marked forms.
   console->SetEndHook([&formFileIo] { app::SaveMarkedFormsUnattended(formFileIo); });
   app::RunProgram(formFileIo);
 }

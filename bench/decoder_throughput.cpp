@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "terminal/key_decoder.h"
+#include "bytestream/key_decoder.h"
 
 namespace bench {
 namespace {
@@ -14,7 +14,7 @@ constexpr const char* kName = "decode/mixed stream";
 constexpr std::size_t kReadSize = 4096;
 
 std::string Decode(const KeyStream& stream) {
-  terminal::KeyDecoder decoder;
+  bytestream::KeyDecoder decoder;
   std::string keys;
   std::string_view rest = stream.bytes;
   while (!rest.empty()) {

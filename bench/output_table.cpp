@@ -9,14 +9,14 @@
 #include "ncurses_peer.h"
 #include "peer_check.h"
 #include "peer_image.h"
+#include "bytestream/colour_mapping.h"
+#include "bytestream/presenter.h"
 #include "support/terminal_caps.h"
-#include "terminal/colour_mapping.h"
-#include "terminal/presenter.h"
 
 namespace bench {
 namespace {
 
-using terminal::ColourMode;
+using bytestream::ColourMode;
 
 constexpr double kRatioTarget = 0.85;
 
@@ -47,16 +47,16 @@ std::size_t FirstSent(const Workload& w) {
 }
 
 // A presenter that has drawn the unmeasured images.
-terminal::Presenter Primed(const Workload& w, ColourMode mode) {
+bytestream::Presenter Primed(const Workload& w, ColourMode mode) {
   // ncurses sends no synchronised-update brackets either.
-  terminal::Presenter presenter(support::UnbracketedCaps(mode));
+  bytestream::Presenter presenter(support::UnbracketedCaps(mode));
   for (std::size_t i = 0; i < w.unmeasured; ++i) presenter.Frame(w.images[i]);
   return presenter;
 }
 
 // Bytes our presenter sends for the frames of a workload.
 std::size_t OurBytes(const Workload& w, ColourMode mode) {
-  terminal::Presenter presenter = Primed(w, mode);
+  bytestream::Presenter presenter = Primed(w, mode);
   std::size_t total = 0;
   for (std::size_t i = FirstSent(w); i < w.images.size(); ++i) {
     total += presenter.Frame(w.images[i]).size();
@@ -84,9 +84,9 @@ PeerFigures Peer(const Workload& w, PeerColours colours) {
 // Times only the frames of the workload: the presenter that has drawn the
 // image before is copied outside the timed part.
 void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode) {
-  const terminal::Presenter primed = Primed(*w, mode);
+  const bytestream::Presenter primed = Primed(*w, mode);
   for (auto _ : state) {
-    terminal::Presenter presenter = primed;
+    bytestream::Presenter presenter = primed;
     auto start = std::chrono::steady_clock::now();
     for (std::size_t i = FirstSent(*w); i < w->images.size(); ++i) {
       benchmark::DoNotOptimize(presenter.Frame(w->images[i]));

@@ -1,7 +1,5 @@
 #include "paced_replay.h"
 
-#include <limits>
-
 #include "screen/headless_console.h"
 #include "support/program_run.h"
 
@@ -13,17 +11,14 @@ class ReplayConsole : public screen::HeadlessConsole {
   std::vector<screen::Nanos> keyWaits;
   std::vector<screen::Snapshot> waitScreens;
 
-  screen::Snapshot Screen() const { return screen::TakeSnapshot(machine(), 0); }
-
- protected:
-  // The core sleeps with no deadline only to wait for a key.
-  void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    if (deadline == std::numeric_limits<screen::Nanos>::max()) {
-      keyWaits.push_back(ClockNow());
+  ReplayConsole() {
+    OnKeyWait([this] {
+      keyWaits.push_back(Now());
       waitScreens.push_back(Screen());
-    }
-    HeadlessConsole::Await(deadline, wakeOnInput);
+    });
   }
+
+  screen::Snapshot Screen() const { return screen::TakeSnapshot(machine(), 0); }
 };
 
 }  // namespace

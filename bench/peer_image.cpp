@@ -1,14 +1,14 @@
 #include "peer_image.h"
 
 #include "codepage/cp437_glyphs.h"
-#include "terminal/colour_mapping.h"
+#include "bytestream/colour_mapping.h"
 
 namespace bench {
 namespace {
 
 int PeerColour(const screen::Snapshot& image, int pc, PeerColours colours) {
-  terminal::Rgb8 rgb = terminal::ScaleDacColour(image.dac[screen::DacIndexOfColour(pc)]);
-  if (colours == PeerColours::Palette256) return terminal::NearestPalette256(rgb);
+  bytestream::Rgb8 rgb = bytestream::ScaleDacColour(image.dac[screen::DacIndexOfColour(pc)]);
+  if (colours == PeerColours::Palette256) return bytestream::NearestPalette256(rgb);
   return rgb.red << 16 | rgb.green << 8 | rgb.blue;
 }
 

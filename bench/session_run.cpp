@@ -16,8 +16,8 @@
 #include "screen/machine.h"
 #include "session_script.h"
 #include "stats.h"
-#include "terminal/key_decoder.h"
-#include "terminal/terminal_control.h"
+#include "bytestream/key_decoder.h"
+#include "bytestream/terminal_control.h"
 
 namespace bench {
 namespace {
@@ -136,7 +136,7 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
   for (std::size_t i = 0; i < script.size(); ++i) {
     pcKeys.push_back(script[i].pcCodes);
     // A lone Esc is a key only once nothing has followed it for a while.
-    Nanos decision = script[i].loneEsc ? terminal::KeyDecoder::kEscapeDelay : 0;
+    Nanos decision = script[i].loneEsc ? bytestream::KeyDecoder::kEscapeDelay : 0;
     arrivals.push_back(typed[i] - origin + decision);
   }
   PacedRun paced = ReplayPaced(pcKeys, arrivals);
@@ -172,7 +172,7 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
   f.peakResidentMib = static_cast<double>(program.peakResidentKib()) / 1024.0;
   f.maxRssMib = static_cast<double>(end->usage.ru_maxrss) / 1024.0;
   // The first frame follows what the console writes as it takes the terminal.
-  const std::size_t takeOver = terminal::TakeOverSequence().size();
+  const std::size_t takeOver = bytestream::TakeOverSequence().size();
   for (const OutputChunk& chunk : program.chunks()) {
     if (chunk.end > takeOver) {
       f.firstFrameMs = Ms(chunk.at - program.startedAt());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <stdexcept>
 
 #include "screen/headless_console.h"
@@ -21,16 +20,12 @@ class SessionConsole : public screen::HeadlessConsole {
   std::vector<Snapshot> keyWaits;
   std::vector<std::size_t> framesAfterKeyWait;  // frames recorded when each key had come
 
-  Snapshot Image() const { return screen::TakeSnapshot(machine(), 0); }
-
- protected:
-  // The core sleeps with no deadline only to wait for a key.
-  void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    bool waitsForKey = deadline == std::numeric_limits<screen::Nanos>::max();
-    if (waitsForKey) keyWaits.push_back(Image());
-    HeadlessConsole::Await(deadline, wakeOnInput);
-    if (waitsForKey) framesAfterKeyWait.push_back(frames().size());
+  SessionConsole() {
+    OnKeyWait([this] { keyWaits.push_back(Image()); },
+              [this] { framesAfterKeyWait.push_back(frames().size()); });
   }
+
+  Snapshot Image() const { return screen::TakeSnapshot(machine(), 0); }
 };
 
 const std::uint8_t* Row(const Snapshot& image, int row) {
@@ -134,15 +129,10 @@ void AppendDistinct(std::vector<Snapshot>& images, const Snapshot& image) {
 // Hands the program the next key of a script whenever it waits for one.
 class ScriptedConsole : public screen::HeadlessConsole {
  public:
-  explicit ScriptedConsole(std::vector<std::string> keys) : keys_(std::move(keys)) {}
-
- protected:
-  // The core sleeps with no deadline only to wait for a key.
-  void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    if (deadline == std::numeric_limits<screen::Nanos>::max() && next_ < keys_.size()) {
-      ScheduleKeys(ClockNow() + 500'000'000, keys_[next_++]);
-    }
-    HeadlessConsole::Await(deadline, wakeOnInput);
+  explicit ScriptedConsole(std::vector<std::string> keys) : keys_(std::move(keys)) {
+    OnKeyWait([this] {
+      if (next_ < keys_.size()) ScheduleKeys(Now() + 500'000'000, keys_[next_++]);
+    });
   }
 
  private:

@@ -1,10 +1,16 @@
 # What `make install` puts under the prefix and `make deb` packs: the
-# program, its manual page, the README and the licence; the desktop entry and
+# program, its manual page, the README and the licences (in copyright); the desktop entry and
 # the icon only where the window backend is built.
 
 include(GNUInstallDirs)
 
 install(TARGETS vorlaine-appgen RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compiler's name and version in .comment serve no one at run time.
+find_program(VORLAINE_OBJCOPY NAMES objcopy)
+if(VORLAINE_OBJCOPY)
+  install(CODE "execute_process(COMMAND ${VORLAINE_OBJCOPY} --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vorlaine-appgen\")")
+endif()
 
 # The manual page and the changelog are installed compressed, as man and
 # Debian expect them.
@@ -28,17 +34,31 @@ add_custom_target(vorlaine_installed_docs ALL DEPENDS ${VORLAINE_MAN_PAGE_GZ}
 install(FILES ${VORLAINE_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(VORLAINE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vorlaine-appgen)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
-        DESTINATION ${VORLAINE_DOC_DIR})
-# Debian looks for the licence under this name.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${VORLAINE_DOC_DIR} RENAME copyright)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VORLAINE_DOC_DIR})
+# The README's pictures, where its links point from beside it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots DESTINATION ${VORLAINE_DOC_DIR}/docs
+        FILES_MATCHING PATTERN "*.png")
+# Debian looks for every licence in this one file: the program's, and the
+# font's where the window (which draws with it) is built.
+set(VORLAINE_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE VORLAINE_LICENCE_TEXT)
+if(TARGET vorlaine_window)
+  file(READ ${PROJECT_SOURCE_DIR}/platform/vga/data/LICENSE.font VORLAINE_FONT_LICENCE_TEXT)
+  string(APPEND VORLAINE_LICENCE_TEXT
+         "\n\nThe font the window and the web page draw with is under its own licence:\n\n"
+         "${VORLAINE_FONT_LICENCE_TEXT}")
+endif()
+file(GENERATE OUTPUT ${VORLAINE_COPYRIGHT} CONTENT "${VORLAINE_LICENCE_TEXT}")
+install(FILES ${VORLAINE_COPYRIGHT} DESTINATION ${VORLAINE_DOC_DIR})
+# "adress" is a label of the board form, part of the bytes of its form file
+# that the group's own tools read: it stays as it is.
+install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME vorlaine-appgen)
 install(FILES ${VORLAINE_CHANGELOG_GZ} DESTINATION ${VORLAINE_DOC_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/ssh DESTINATION ${VORLAINE_DOC_DIR}/examples
         USE_SOURCE_PERMISSIONS)
 
 if(TARGET vorlaine_window)
-  # The window draws with a font of its own, which is under its own licence.
-  install(FILES ${PROJECT_SOURCE_DIR}/platform/vga/data/LICENSE.font DESTINATION ${VORLAINE_DOC_DIR})
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/desktop/vorlaine-appgen.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/desktop/vorlaine-appgen.svg
@@ -60,8 +80,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
        "art group (an artist, a board operator or a site operator) picks one of\n"
        "seven forms from a light-bar menu and fills it in. Every marked form is\n"
        "then written to a plain text file to be sent to the group's recruiter.\n"
-       "It runs in any terminal of at least 80x25, and can be offered to\n"
-       "applicants over ssh.")
+       "It runs in any terminal of at least 80x24, in a desktop window, and can\n"
+       "be offered to applicants over ssh.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -21,6 +21,7 @@ void WriteHint(std::ostream& err) {
 
 void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
   out << "usage: " << kProgramName << " [--recruiter ADDRESS] [--output-dir DIR]\n"
+      << "                       [--window | --window=4:3]\n"
       << "       " << kProgramName << " --help | --version\n"
       << "\n"
          "The vorlaine application form generator: pick a form, fill it in, and send\n"
@@ -42,7 +43,8 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
          "that the saving screen shows.\n"
          "\n"
          "Settings (an option wins over its environment variable):\n"
-         "  --recruiter ADDRESS   the recruiter's address; VORLAINE_RECRUITER;\n"
+         "  --recruiter ADDRESS   the recruiter's address, at most 22 characters;\n"
+         "                        VORLAINE_RECRUITER;\n"
       << "                        default " << Printable(defaultRecruiter) << "\n"
       << "  --output-dir DIR      the folder the form files go to, which must exist;\n"
          "                        VORLAINE_OUTPUT_DIR; default the current folder\n"
@@ -97,7 +99,7 @@ void FromEnvironment(Given& given, const EnvironmentLookup& environment, const c
 }  // namespace
 
 std::optional<int> HandleCommandLine(std::span<const std::string_view> args,
-                                     const EnvironmentLookup& environment,
+                                     const EnvironmentLookup& environment, screen::FileIo& files,
                                      std::string_view defaultRecruiter, RunSettings& settings,
                                      std::ostream& out, std::ostream& err) {
   bool help = false;
@@ -162,7 +164,7 @@ std::optional<int> HandleCommandLine(std::span<const std::string_view> args,
     return kUsageExitCode;
   }
   settings.outputFolder = outputDir.value.value_or(".");
-  if (std::optional<std::string> refused = CheckOutputFolder(settings.outputFolder)) {
+  if (std::optional<std::string> refused = CheckOutputFolder(settings.outputFolder, files)) {
     err << kProgramName << ": the output folder '" << Printable(settings.outputFolder) << "'"
         << (outputDir.value ? " from " + outputDir.source : std::string()) << ' ' << *refused
         << "\n";

@@ -6,7 +6,6 @@
 namespace app {
 
 screen::PString RecruiterAddress = VORLAINE_RECRUITER_ADDRESS;
-std::string FormFileFolder = ".";
 
 std::string FormFileFooter() {
   // The rule opens with a run, so the first "-" of DashRule is dropped.

@@ -1,5 +1,7 @@
 #include "app/form_file_images.h"
 
+#include <cstdint>
+
 #include "app/form_catalogue.h"
 #include "app/form_file_io.h"
 #include "app/form_file_writer.h"
@@ -8,12 +10,14 @@ namespace app {
 namespace {
 
 // A file system of one file: whatever the writer writes lands in `bytes`.
-class MemoryFormFileIo : public FormFileIo {
+class MemoryFormFileIo : public screen::FileIo {
  public:
   std::string bytes;
 
+  int CheckFolder(const std::string&) override { return 0; }
   int CheckReplaceable(const std::string&) override { return 0; }
-  int CreateTemporary(const std::string& name, mode_t, std::string& tempName, int& fd) override {
+  int CreateTemporary(const std::string& name, std::uint32_t, std::string& tempName,
+                      int& fd) override {
     tempName = name;
     fd = 0;
     bytes.clear();
@@ -36,7 +40,7 @@ std::vector<FormFileImage> MarkedFormFileImages() {
   for (int kind = 1; kind <= kFormKinds; ++kind) {
     if (MenuEntry(kind)[kSaveMark] != 's') continue;
     MemoryFormFileIo io;
-    WriteFormFile(kind, io);  // nothing in memory fails
+    WriteFormFile(kind, {io});  // nothing in memory fails
     images.push_back({FormCatalogue(kind).FileName, std::move(io.bytes)});
   }
   return images;

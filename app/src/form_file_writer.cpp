@@ -1,8 +1,7 @@
 #include "app/form_file_writer.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "app/form_catalogue.h"
@@ -15,17 +14,17 @@ namespace {
 // it is for its owner's eyes only.
 constexpr int kBoardKind = 6;
 
-mode_t NewFileMode(int kind) {
-  return kind == kBoardKind ? S_IRUSR | S_IWUSR : 0666;
+std::uint32_t NewFileMode(int kind) {
+  return kind == kBoardKind ? screen::kModeOwnerRead | screen::kModeOwnerWrite
+                            : screen::kModeEveryoneReadWrite;
 }
 
 }  // namespace
 
-int WriteFormFile(int kind, FormFileIo& io) {
+int WriteFormFile(int kind, const FormFileIo& target) {
   const FormKindInfo& info = FormCatalogue(kind);
-  // In the current folder the bare name says the same.
-  const std::string name =
-      FormFileFolder == "." ? std::string(info.FileName) : FormFileFolder + "/" + info.FileName;
+  const std::string name = target.PathOf(info.FileName);
+  screen::FileIo& io = target.files;
 
   if (int error = io.CheckReplaceable(name)) return error;
   std::string tempName;

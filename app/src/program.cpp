@@ -44,7 +44,7 @@ void RunMainLoop() {
   while (!QuitRequested) QuitRequested = HandleMenuKey(MenuOperations());
 }
 
-[[noreturn]] void ShutDown(screen::Console& console, FormFileIo& io) {
+[[noreturn]] void ShutDown(screen::Console& console, const FormFileIo& io) {
   SaveMarkedForms(io);
   screen::FadeToBlack();
   CloseMainScreen();
@@ -60,7 +60,7 @@ void RunMainLoop() {
 
 }  // namespace
 
-void RunProgram(FormFileIo& io) {
+void RunProgram(const FormFileIo& io) {
   screen::Console& console = screen::BoundConsole();
   StartUp(console);
   RunMainLoop();

@@ -1,7 +1,5 @@
 #include "app/run_settings.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,20 +37,23 @@ std::optional<std::string> ParseRecruiterAddress(std::string_view utf8, screen::
   return std::nullopt;
 }
 
-std::optional<std::string> CheckOutputFolder(std::string_view path) {
+std::optional<std::string> CheckOutputFolder(std::string_view path, screen::FileIo& files) {
   if (path.empty()) return "is empty";
   // Bytes, not characters: a folder's name need not be UTF-8.
   for (char c : path) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return "has a control character";
   }
-  struct stat st {};
-  if (::stat(std::string(path).c_str(), &st) != 0) {
-    if (errno == ENOENT) return "does not exist";
-    return std::string("cannot be reached: ") + std::strerror(errno);
+  switch (const int error = files.CheckFolder(std::string(path))) {
+    case 0:
+      return std::nullopt;
+    case ENOENT:
+      return "does not exist";
+    case screen::kNotAFolder:
+      return "is not a folder";
+    default:
+      return std::string("cannot be reached: ") + std::strerror(error);
   }
-  if (!S_ISDIR(st.st_mode)) return "is not a folder";
-  return std::nullopt;
 }
 
 std::string Printable(std::string_view text) {

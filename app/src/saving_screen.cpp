@@ -34,7 +34,7 @@ void PaintSavingScreen(toolkit::Window& info) {
 // is written. A failed file does not stop the others; the report lists each
 // failure on a line of its own. Returns the I/O error number of the first
 // failure, or 0.
-int WriteMarkedForms(FormFileIo& io, toolkit::Window* info, bool pause, std::string& report) {
+int WriteMarkedForms(const FormFileIo& io, toolkit::Window* info, bool pause, std::string& report) {
   bool anyWritten = false;
   int firstError = 0;
   for (int kind = 1; kind <= kFormKinds; ++kind) {
@@ -59,7 +59,7 @@ int WriteMarkedForms(FormFileIo& io, toolkit::Window* info, bool pause, std::str
 
 }  // namespace
 
-void SaveMarkedForms(FormFileIo& io) {
+void SaveMarkedForms(const FormFileIo& io) {
   toolkit::Window& info = *InfoWindow;
   PaintSavingScreen(info);
   std::string report;
@@ -73,7 +73,7 @@ void SaveMarkedForms(FormFileIo& io) {
   while (console.KeyAvailable()) console.NextKey();
 }
 
-void SaveMarkedFormsUnattended(FormFileIo& io) {
+void SaveMarkedFormsUnattended(const FormFileIo& io) {
   // Only video memory and files are touched here, so a terminal that has gone
   // away cannot stop the save; nor does anything wait.
   toolkit::Window* info = InfoWindow.get();

@@ -29,11 +29,12 @@ int main() {
   // Lives for the rest of the run: the run ends inside the console.
   std::unique_ptr<screen::Console> console = web::CreateConsole(&MarkedForms);
   screen::ConsoleBinding binding(*console);
-  screen::InstallHeapOverflowHandler();
+  // A file under way in the page's folder is never offered and goes with
+  // the page: there is nothing to remove.
+  screen::InstallHeapOverflowHandler(nullptr);
   // A run that the heap ends still writes the marked forms, which the page
-  // then offers.
-  // The browser's file system, through the operating system's io.
-  static app::FormFileIo formFileIo;
+  // then offers. The page's in-memory folder lives as long as the page.
+  static app::FormFileIo formFileIo{web::PageFolder()};
   console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
   app::RunProgram(formFileIo);
 }

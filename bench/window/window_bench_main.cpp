@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -28,8 +29,9 @@
 
 #include "app/form_file_io.h"
 #include "app/form_files.h"
+#include "app/program.h"
+#include "host/system_file_io.h"
 #include "screen/snapshot.h"
-#include "support/program_run.h"
 #include "vga/render_snapshot.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -64,18 +66,18 @@ std::int64_t MonotonicNanos() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// The window console that reports its first picture through a pipe and,
+// The window backend that reports its first picture through a pipe and,
 // if asked, opens the rip form and types into its first field once the
 // program waits for keys.
-class BenchWindowConsole : public window::WindowConsole {
+class BenchWindowBackend : public window::WindowBackend {
  public:
-  BenchWindowConsole(int reportFd, std::int64_t start, bool intoAField)
-      : WindowConsole(window::WindowOptions{}),
+  BenchWindowBackend(int reportFd, std::int64_t start, bool intoAField)
+      : WindowBackend(window::WindowOptions{}),
         reportFd_(reportFd), start_(start), intoAField_(intoAField) {}
 
  protected:
   bool Show(const screen::Snapshot& snapshot) override {
-    bool shown = WindowConsole::Show(snapshot);
+    bool shown = WindowBackend::Show(snapshot);
     if (!reported_) {
       reported_ = true;
       std::int64_t took = MonotonicNanos() - start_;
@@ -83,8 +85,13 @@ class BenchWindowConsole : public window::WindowConsole {
     }
     return shown;
   }
+  bool Read(screen::KeyQueue& keys) override {
+    bool more = WindowBackend::Read(keys);
+    keysTaken_ = keys.empty();
+    return more;
+  }
   void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    if (wakeOnInput && intoAField_ && machine().keys.empty()) {
+    if (wakeOnInput && intoAField_ && keysTaken_) {
       intoAField_ = false;
       for (SDL_Keycode k : {SDLK_DOWN, SDLK_DOWN, SDLK_RETURN}) Push(KeyDown(k));
       SDL_Event text{};
@@ -92,7 +99,7 @@ class BenchWindowConsole : public window::WindowConsole {
       std::snprintf(text.text.text, sizeof text.text.text, "zork");
       Push(text);
     }
-    WindowConsole::Await(deadline, wakeOnInput);
+    WindowBackend::Await(deadline, wakeOnInput);
   }
 
  private:
@@ -108,6 +115,7 @@ class BenchWindowConsole : public window::WindowConsole {
   std::int64_t start_;
   bool intoAField_;
   bool reported_ = false;
+  bool keysTaken_ = false;  // every key so far is in the program's hands
 };
 
 struct WindowRun {
@@ -131,12 +139,14 @@ WindowRun StartWindowRun(bool intoAField) {
     if (!window::LoadSdl(nullptr)) _exit(89);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
-    auto* console = new BenchWindowConsole(fds[1], start, intoAField);
-    if (!console->Open(nullptr)) _exit(91);
+    auto* backend = new BenchWindowBackend(fds[1], start, intoAField);
+    if (!backend->Open(nullptr)) _exit(91);
+    auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
     static screen::ConsoleBinding binding(*console);
-    static app::FormFileIo formFileIo;
+    static host::SystemFileIo systemFiles;
+    static const app::FormFileIo formFileIo{systemFiles, run.dir.string()};
     console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-    support::EnterProgram(formFileIo, run.dir);
+    app::RunProgram(formFileIo);
   }
   close(fds[1]);
   run.reportFd = fds[0];

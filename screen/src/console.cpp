@@ -3,10 +3,19 @@
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace screen {
 
-Console::Console() { machine_.dac.entries = StandardVgaPalette(); }
+Console::Console(std::unique_ptr<ConsoleBackend> backend, MachineConfig config)
+    : backend_(std::move(backend)) {
+  assert(backend_ != nullptr);
+  machine_.dac.entries = StandardVgaPalette();
+  if (config.adapter == DisplayAdapter::Monochrome) {
+    machine_.equipment = kEquipmentMono;
+    machine_.statusPortLive = false;
+  }
+}
 
 Console::~Console() = default;
 
@@ -98,8 +107,8 @@ void Console::OutPort(std::uint16_t port, std::uint8_t value) {
   }
 }
 
-void Console::TerminateBySignal(int signal) {
-  Terminate(128 + signal, {});
+void ConsoleBackend::EndBySignal(int signal) {
+  End(128 + signal, {});
   std::abort();  // backends never return from the above
 }
 

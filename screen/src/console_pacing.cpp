@@ -32,13 +32,14 @@
 //     the next retrace start or a key, whichever comes first.
 //   - NextKey and WaitForKey sleep until a key; Wait for its time.
 //
-// Events. The backend's PollEvents is asked, and its reports are acted on,
+// Events. The backend's Poll is asked, and its reports are acted on,
 // at these points only: every KeyAvailable, NextKey and WaitForKey, and at
 // every wake-up of a sleep (so within Wait and a status read that sleeps).
 // Never in the middle of any other operation, so the end hook never runs
 // while the program is halfway through drawing. An end request runs the end
 // hook once and ends the run as its signal would; once no input can come,
-// a wait for a key with none queued ends the run as a hang-up.
+// a wait for a key with none queued ends the run as a hang-up (the
+// backend's Read says so).
 //
 // Input. Backends are asked for input at the same points, and only while
 // the type-ahead buffer has room. When it is full the core stops asking, so
@@ -70,7 +71,7 @@ bool Shows(const Snapshot& shown, const Machine& m) {
 
 void Console::Operation() {
   ++operations_;
-  std::int64_t frame = FrameClock::FrameIndex(ClockNow());
+  std::int64_t frame = FrameClock::FrameIndex(backend_->Now());
   if (lastCheckedFrame_ == kNoFrame) {
     // The first frame waits for the program's first drawing.
     lastCheckedFrame_ = frame;
@@ -80,12 +81,10 @@ void Console::Operation() {
   }
 }
 
-void Console::NoteEndRequest(int signal) {
-  if (endRequest_ == 0) endRequest_ = signal;
-}
-
 void Console::ActOnEvents() {
-  PollEvents();
+  BackendEvents events = backend_->Poll();
+  if (endRequest_ == 0) endRequest_ = events.endSignal;
+  if (events.redrawNeeded) redrawNeeded_ = true;
   if (endRequest_ != 0 && !ending_) EndBySignal(endRequest_);
   if (redrawNeeded_) {
     redrawNeeded_ = false;
@@ -95,7 +94,7 @@ void Console::ActOnEvents() {
 }
 
 void Console::TakeInput() {
-  if (machine_.keys.room() > 0) ReadInput(machine_.keys);
+  if (machine_.keys.room() > 0 && !backend_->Read(machine_.keys)) inputGone_ = true;
 }
 
 bool Console::Unshown() const { return !shownValid_ || !Shows(shown_, machine_); }
@@ -105,8 +104,8 @@ void Console::ScanOut() {
     showRefused_ = false;
     return;
   }
-  Snapshot next = TakeSnapshot(machine_, FrameClock::FrameIndex(ClockNow()));
-  showRefused_ = !Show(next);
+  Snapshot next = TakeSnapshot(machine_, FrameClock::FrameIndex(backend_->Now()));
+  showRefused_ = !backend_->Show(next);
   if (showRefused_) return;
   shown_ = next;
   shownValid_ = true;
@@ -114,12 +113,12 @@ void Console::ScanOut() {
 }
 
 void Console::Block(Nanos deadline, bool endsOnKey) {
-  if (endsOnKey || FrameClock::FrameIndex(ClockNow()) != lastShownFrame_) ScanOut();
+  if (endsOnKey || FrameClock::FrameIndex(backend_->Now()) != lastShownFrame_) ScanOut();
   for (;;) {
     ActOnEvents();
     TakeInput();
     if (endsOnKey && !machine_.keys.empty()) return;
-    Nanos now = ClockNow();
+    Nanos now = backend_->Now();
     if (now >= deadline) return;
     if (endsOnKey && deadline == kForever && inputGone_) {
       if (!ending_) EndBySignal(kHangUpSignal);
@@ -128,21 +127,21 @@ void Console::Block(Nanos deadline, bool endsOnKey) {
     Nanos wake = deadline;
     bool backendWakes = showRefused_ && FrameClock::FrameIndex(now) != lastShownFrame_;
     if (Unshown() && !backendWakes) wake = std::min(wake, FrameClock::NextRetraceStart(now));
-    Await(wake, machine_.keys.room() > 0);
-    if (FrameClock::FrameIndex(ClockNow()) != lastShownFrame_) ScanOut();
+    backend_->Await(wake, machine_.keys.room() > 0);
+    if (FrameClock::FrameIndex(backend_->Now()) != lastShownFrame_) ScanOut();
   }
 }
 
 // 3DAh (R): Input Status #1; bit 3 is set while the vertical retrace runs.
 std::uint8_t Console::ReadInputStatus() {
-  Nanos now = ClockNow();
+  Nanos now = backend_->Now();
   std::int64_t interval = StatusInterval(now);
   if (interval == lastStatusInterval_) {
     // The read reports the status at the edge, however late the sleep ends.
     now = FrameClock::NextEdge(now);
     Block(now, false);
     interval = StatusInterval(now);
-    if (FrameClock::InRetrace(now) && machine_.statusPortLive) OnRetraceStartSeen();
+    if (FrameClock::InRetrace(now) && machine_.statusPortLive) ++retraceStartsSeen_;
   }
   lastStatusInterval_ = interval;
   if (!machine_.statusPortLive) return 0xFF;  // no adapter answers: the bus floats
@@ -154,7 +153,7 @@ bool Console::KeyAvailable() {
   ActOnEvents();
   TakeInput();
   if (!machine_.keys.empty()) return true;
-  if (emptyPollAt_ + 1 == operations_) Block(FrameClock::NextRetraceStart(ClockNow()), true);
+  if (emptyPollAt_ + 1 == operations_) Block(FrameClock::NextRetraceStart(backend_->Now()), true);
   bool found = !machine_.keys.empty();
   emptyPollAt_ = found ? kNoOperation : operations_;
   return found;
@@ -176,8 +175,9 @@ std::uint8_t Console::NextKey() {
 
 void Console::Wait(std::uint32_t microseconds) {
   Operation();
-  OnWait(microseconds);
-  Block(ClockNow() + static_cast<Nanos>(microseconds) * 1000, false);
+  ++waitsAsked_;
+  lastWaitMicroseconds_ = microseconds;
+  Block(backend_->Now() + static_cast<Nanos>(microseconds) * 1000, false);
 }
 
 void Console::FinalShow() {
@@ -188,13 +188,13 @@ void Console::FinalShow() {
 
 void Console::End(int code, std::string_view report) {
   FinalShow();
-  Terminate(code, report);
+  backend_->End(code, report);
   std::abort();  // backends never return from the above
 }
 
 void Console::EndAsSignal(int signal) {
   FinalShow();
-  TerminateBySignal(signal);
+  backend_->EndBySignal(signal);
   std::abort();
 }
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "screen/console.h"
-#include "screen/unfinished_file.h"
 
 namespace screen {
 namespace {
@@ -15,11 +14,12 @@ namespace {
 constexpr std::size_t kHeapReserveBytes = 512 * 1024;
 
 void* gReserve = nullptr;
+void (*gRemoveUnfinishedFile)() = nullptr;
 
 void OnHeapOverflow() {
   // Whatever was being written is never finished: the allocation that
   // failed does not return.
-  RemoveUnfinishedFile();
+  if (gRemoveUnfinishedFile != nullptr) gRemoveUnfinishedFile();
   if (gReserve == nullptr) BoundConsole().RunTimeError(203);
   std::free(gReserve);
   gReserve = nullptr;
@@ -28,7 +28,8 @@ void OnHeapOverflow() {
 
 }  // namespace
 
-void InstallHeapOverflowHandler() {
+void InstallHeapOverflowHandler(void (*removeUnfinishedFile)()) {
+  gRemoveUnfinishedFile = removeUnfinishedFile;
   if (gReserve == nullptr) gReserve = std::malloc(kHeapReserveBytes);
   std::set_new_handler(OnHeapOverflow);
 }

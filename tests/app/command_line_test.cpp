@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/system_file_io.h"
 #include "support/test_case.h"
 
 namespace app {
@@ -28,13 +29,14 @@ struct Outcome {
 };
 
 Outcome Handle(std::vector<std::string_view> args, std::map<std::string, std::string> env = {}) {
+  host::SystemFileIo files;
   std::ostringstream out, err;
   Outcome o;
   const EnvironmentLookup lookup = [&env](const char* name) -> const char* {
     auto found = env.find(name);
     return found == env.end() ? nullptr : found->second.c_str();
   };
-  o.exit = HandleCommandLine(args, lookup, kBuiltIn, o.settings, out, err);
+  o.exit = HandleCommandLine(args, lookup, files, kBuiltIn, o.settings, out, err);
   o.out = out.str();
   o.err = err.str();
   return o;
@@ -89,13 +91,15 @@ TEST(CommandLine, HelpTellsKeysFilesSettingsExitStatusAndTheManPage) {
     EXPECT_EQ(o.exit, 0);
     EXPECT_EQ(o.err, "");
     EXPECT_EQ(o.out.rfind("usage: vorlaine-appgen [--recruiter ADDRESS] [--output-dir DIR]\n"
+                          "                       [--window | --window=4:3]\n"
                           "       vorlaine-appgen --help | --version\n",
                           0),
               0u);
     for (const char* part :
          {"  Ins                   toggle the save mark of a form that has been opened\n",
           "asc_app.qel, rip_app.qel, vga_app.qel, lit_app.qel, bbs_app.qel, ftp_app.qel)\n",
-          "  --recruiter ADDRESS   the recruiter's address; VORLAINE_RECRUITER;\n"
+          "  --recruiter ADDRESS   the recruiter's address, at most 22 characters;\n"
+          "                        VORLAINE_RECRUITER;\n"
           "                        default apply@vorlaine.example\n",
           "VORLAINE_OUTPUT_DIR; default the current folder\n", "open files, 5 access denied",
           "64 for\na usage error or a bad setting", "See the manual page: man vorlaine-appgen\n"}) {
@@ -124,11 +128,12 @@ class FullDisk : public std::streambuf {
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsAnError) {
   for (std::string_view option : {"--help", "--version"}) {
     FullDisk disk;
+    host::SystemFileIo files;
     std::ostream out(&disk);
     std::ostringstream err;
     RunSettings settings;
     const std::vector<std::string_view> args = {option};
-    EXPECT_EQ(HandleCommandLine(args, nullptr, kBuiltIn, settings, out, err),
+    EXPECT_EQ(HandleCommandLine(args, nullptr, files, kBuiltIn, settings, out, err),
               kAnswerNotWrittenExitCode)
         << option;
     EXPECT_EQ(err.str(), "vorlaine-appgen: cannot write the answer: No space left on device\n");
@@ -190,11 +195,11 @@ TEST_F(CommandLineFolders, EachSettingComesFromItsOptionElseItsVariable) {
 }
 
 TEST(CommandLine, ABadAddressIsRefusedWithItsReason) {
-  const std::string longest(213, 'a');
+  const std::string longest(22, 'a');
   EXPECT_FALSE(Handle({"--recruiter", longest}).exit.has_value());
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "is empty"},
-      {longest + "a", "is longer than 213 characters"},
+      {longest + "a", "is longer than 22 characters"},
       {"a\tb", "has a control character at character 2"},
       {"ab\x1b[2J", "has a control character at character 3"},
       {"a\x7f", "has a control character at character 2"},

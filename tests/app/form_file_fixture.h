@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 #include "app/form_catalogue.h"
 #include "app/form_file_io.h"
 #include "app/form_files.h"
+#include "host/system_file_io.h"
 #include "support/scratch_dir.h"
 
 namespace app {
@@ -28,7 +30,6 @@ class ScratchDirectoryTest : public ::testing::Test {
     ASSERT_TRUE(scratchDir_.entered()) << "no scratch directory";
   }
   void TearDown() override {
-    FormFileFolder = ".";
     ResetFormCatalogue();
   }
 
@@ -51,7 +52,8 @@ class ScratchDirectoryTest : public ::testing::Test {
 
   const std::filesystem::path& scratch() const { return scratchDir_.path(); }
   // The operating system's io, for the tests that make nothing fail.
-  FormFileIo systemIo;
+  host::SystemFileIo systemFiles;
+  FormFileIo systemIo{systemFiles};
 
  private:
   support::CurrentScratchDir scratchDir_;
@@ -62,7 +64,7 @@ enum class Step { kCheck, kCreate, kWrite, kSync, kClose, kRename };
 
 // The operating system's io, except that the nth call of one step for one
 // file fails with `error`. Records the order in which files were begun.
-class FaultyIo : public FormFileIo {
+class FaultyIo : public host::SystemFileIo {
  public:
   FaultyIo(std::string file, Step step, int nth, int error)
       : file_(std::move(file)), step_(step), nth_(nth), error_(error) {}
@@ -70,27 +72,27 @@ class FaultyIo : public FormFileIo {
   int CheckReplaceable(const std::string& name) override {
     current_ = name;
     begun.push_back(name);
-    return Hit(Step::kCheck) ? error_ : FormFileIo::CheckReplaceable(name);
+    return Hit(Step::kCheck) ? error_ : SystemFileIo::CheckReplaceable(name);
   }
-  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+  int CreateTemporary(const std::string& name, std::uint32_t newFileMode, std::string& tempName,
                       int& fd) override {
     return Hit(Step::kCreate) ? error_
-                              : FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
+                              : SystemFileIo::CreateTemporary(name, newFileMode, tempName, fd);
   }
   int Write(int fd, std::string_view bytes) override {
-    return Hit(Step::kWrite) ? error_ : FormFileIo::Write(fd, bytes);
+    return Hit(Step::kWrite) ? error_ : SystemFileIo::Write(fd, bytes);
   }
-  int Sync(int fd) override { return Hit(Step::kSync) ? error_ : FormFileIo::Sync(fd); }
+  int Sync(int fd) override { return Hit(Step::kSync) ? error_ : SystemFileIo::Sync(fd); }
   int Close(int fd) override {
     // A failing close still lets the descriptor go, as close(2) does.
     if (Hit(Step::kClose)) {
-      FormFileIo::Close(fd);
+      SystemFileIo::Close(fd);
       return error_;
     }
-    return FormFileIo::Close(fd);
+    return SystemFileIo::Close(fd);
   }
   int Rename(const std::string& from, const std::string& to) override {
-    return Hit(Step::kRename) ? error_ : FormFileIo::Rename(from, to);
+    return Hit(Step::kRename) ? error_ : SystemFileIo::Rename(from, to);
   }
 
   std::vector<std::string> begun;

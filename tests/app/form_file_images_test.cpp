@@ -29,9 +29,8 @@ TEST_F(FormFileImagesTest, EachMarkedFormIsTheFileTheSavingCodeWritesAndNoFileIs
   ASSERT_EQ(images.size(), 2u);
   EXPECT_EQ(images[0].name, "rip_app.qel");
   EXPECT_EQ(images[1].name, "bbs_app.qel");
-  FormFileIo io;
-  ASSERT_EQ(WriteFormFile(3, io), 0);
-  ASSERT_EQ(WriteFormFile(6, io), 0);
+  ASSERT_EQ(WriteFormFile(3, systemIo), 0);
+  ASSERT_EQ(WriteFormFile(6, systemIo), 0);
   EXPECT_EQ(images[0].bytes, Contents("rip_app.qel"));
   EXPECT_EQ(images[1].bytes, Contents("bbs_app.qel"));
   EXPECT_NE(images[0].bytes.find("Zebulon Quist\r\n"), std::string::npos);

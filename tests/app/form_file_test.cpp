@@ -15,7 +15,7 @@
 #include "app/form_file_writer.h"
 #include "app/form_files.h"
 #include "form_file_fixture.h"
-#include "screen/unfinished_file.h"
+#include "host/unfinished_file.h"
 
 namespace app {
 namespace {
@@ -124,11 +124,11 @@ TEST_F(FormFileTest, EmptyArtistFileIsBannerBareLabelLinesAndFooter) {
 }
 
 // The operating system's io, noting the temporary file's name.
-class TemporaryNameIo : public FormFileIo {
+class TemporaryNameIo : public host::SystemFileIo {
  public:
-  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+  int CreateTemporary(const std::string& name, std::uint32_t newFileMode, std::string& tempName,
                       int& fd) override {
-    int error = FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
+    int error = SystemFileIo::CreateTemporary(name, newFileMode, tempName, fd);
     made = tempName;
     return error;
   }
@@ -137,9 +137,8 @@ class TemporaryNameIo : public FormFileIo {
 
 TEST_F(FormFileTest, InAnOutputFolderTheFileAndItsTemporaryAreMadeThere) {
   std::filesystem::create_directory("out");
-  FormFileFolder = "out";
   TemporaryNameIo io;
-  ASSERT_EQ(WriteFormFile(3, io), 0);
+  ASSERT_EQ(WriteFormFile(3, {io, "out"}), 0);
   EXPECT_EQ(io.made.rfind("out/.rip_app.qel.", 0), 0u) << io.made;
   std::string expected = Banner();
   for (const std::string& name : kArtistLabels) expected += name + kBar + kCrLf;
@@ -300,22 +299,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The operating system's io, which dies at the first write of a file as a
 // signal would end the run there, and remembers its temporary file's name.
-class DyingIo : public FormFileIo {
+class DyingIo : public host::SystemFileIo {
  public:
-  int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
+  int CreateTemporary(const std::string& name, std::uint32_t newFileMode, std::string& tempName,
                       int& fd) override {
-    int error = FormFileIo::CreateTemporary(name, newFileMode, tempName, fd);
+    int error = SystemFileIo::CreateTemporary(name, newFileMode, tempName, fd);
     temp = tempName;
     return error;
   }
   int Write(int fd, std::string_view bytes) override {
     if (dieAtWrite) {
       existedAtDeath = std::filesystem::exists(temp);
-      screen::RemoveUnfinishedFile();
+      host::RemoveUnfinishedFile();
       goneAfterDeath = !std::filesystem::exists(temp);
       return EIO;
     }
-    return FormFileIo::Write(fd, bytes);
+    return SystemFileIo::Write(fd, bytes);
   }
   bool dieAtWrite = false;
   bool existedAtDeath = false;
@@ -327,7 +326,7 @@ TEST_F(FormFileTest, TemporaryFileUnderWayIsWhatADyingRunRemoves) {
   Put("ans_app.qel", "the old form");
   DyingIo io;
   io.dieAtWrite = true;
-  EXPECT_EQ(WriteFormFile(1, io), EIO);
+  EXPECT_EQ(WriteFormFile(1, {io}), EIO);
   EXPECT_TRUE(io.existedAtDeath);
   EXPECT_TRUE(io.goneAfterDeath);
   EXPECT_EQ(Listing(), std::set<std::string>{"ans_app.qel"});
@@ -336,10 +335,10 @@ TEST_F(FormFileTest, TemporaryFileUnderWayIsWhatADyingRunRemoves) {
 
 TEST_F(FormFileTest, FinishedFileIsNoLongerTheDyingRunsToRemove) {
   DyingIo io;
-  ASSERT_EQ(WriteFormFile(1, io), 0);
+  ASSERT_EQ(WriteFormFile(1, {io}), 0);
   // Another file under the temporary name, as another run might make.
   Put(io.temp, "someone else's");
-  screen::RemoveUnfinishedFile();
+  host::RemoveUnfinishedFile();
   EXPECT_EQ(Contents(io.temp), "someone else's");
   EXPECT_EQ(Contents("ans_app.qel").substr(0, Banner().size()), Banner());
 }
@@ -399,7 +398,7 @@ TEST_P(FormFileFailureTest, FailedStepLeavesTheOldFileAndNoTemporaryFile) {
   const FailureCase& c = GetParam();
   Put("rip_app.qel", "the old form");
   FaultyIo io("rip_app.qel", c.step, c.nth, c.error);
-  EXPECT_EQ(WriteFormFile(3, io), c.error);
+  EXPECT_EQ(WriteFormFile(3, {io}), c.error);
   EXPECT_EQ(IoErrorNumber(c.error), c.ioError);
   EXPECT_EQ(Contents("rip_app.qel"), "the old form");
   EXPECT_EQ(Listing(), std::set<std::string>{"rip_app.qel"});
@@ -426,9 +425,9 @@ TEST_F(FormFileTest, EveryBannerAndFooterCharacterIsAWriteOfItsOwn) {
   // writes: banner characters, 19 lines, footer characters.
   const int last = kFirstFooter + static_cast<int>(FormFileFooter().size()) - 1;
   FaultyIo atLast("rip_app.qel", Step::kWrite, last, ENOSPC);
-  EXPECT_EQ(WriteFormFile(3, atLast), ENOSPC) << "the final \".\" is a write of its own";
+  EXPECT_EQ(WriteFormFile(3, {atLast}), ENOSPC) << "the final \".\" is a write of its own";
   FaultyIo pastLast("rip_app.qel", Step::kWrite, last + 1, ENOSPC);
-  EXPECT_EQ(WriteFormFile(3, pastLast), 0) << "and nothing is written after it";
+  EXPECT_EQ(WriteFormFile(3, {pastLast}), 0) << "and nothing is written after it";
 }
 
 TEST(IoErrorNumberTest, ClassicNumbersForTheOperatingSystemsReasons) {

@@ -12,6 +12,7 @@
 #include "app/form_file_io.h"
 #include "app/main_menu.h"
 #include "app/main_screen.h"
+#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "screen/key_codes.h"
 #include "screen/machine.h"
@@ -68,7 +69,8 @@ class ProgramTest : public support::HeadlessTest {
   const std::filesystem::path& scratch() const { return scratch_.path(); }
 
   // The operating system's io: the form files land in the scratch directory.
-  FormFileIo systemIo;
+  host::SystemFileIo systemFiles;
+  FormFileIo systemIo{systemFiles};
 
  private:
   support::CurrentScratchDir scratch_;

@@ -6,7 +6,6 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,7 @@ class RunProgramTest : public ProgramTest {
  protected:
   // Runs the whole program; returns its exit code.
   int Run() {
-    return ExitCodeOf(support::RunProgram(console, {.io = &systemIo, .folder = scratch()}));
+    return ExitCodeOf(support::RunProgram(console, {.files = &systemFiles, .folder = scratch()}));
   }
 
   int ExitCodeOf(support::ProgramRun run) {
@@ -238,36 +237,15 @@ TEST_F(RunProgramTest, EveryRunStartsFromEmptyFormsAndNoMarks) {
   EXPECT_TRUE(FormValue(1, 1).empty());
 }
 
-// A console whose terminal hangs up once its clock reaches a set moment.
-class HangingUpConsole : public screen::HeadlessConsole {
- public:
-  // An empty batch of keys lets the clock of a waiting program get there.
-  void HangUpAt(screen::Nanos at) {
-    hangUpAt_ = at;
-    ScheduleKeys(at, "");
-  }
-
- protected:
-  void PollEvents() override {
-    HeadlessConsole::PollEvents();
-    if (hangUpAt_ && Now() >= *hangUpAt_) {
-      hangUpAt_.reset();
-      NoteEndRequest(SIGHUP);
-    }
-  }
-
- private:
-  std::optional<screen::Nanos> hangUpAt_;
-};
-
 TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
-  HangingUpConsole hangingUp;
+  // The terminal hangs up once the clock gets there.
+  screen::HeadlessConsole hangingUp;
   screen::ConsoleBinding bound(hangingUp);
   hangingUp.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
   hangingUp.PushKeys("\rzork\rann");
-  hangingUp.HangUpAt(2'000'000'000);
+  hangingUp.RequestEndAt(2'000'000'000, SIGHUP);
   const int code =
-      ExitCodeOf(support::RunProgram(hangingUp, {.io = &systemIo, .folder = scratch()}));
+      ExitCodeOf(support::RunProgram(hangingUp, {.files = &systemFiles, .folder = scratch()}));
   EXPECT_EQ(code, 128 + SIGHUP);
   EXPECT_EQ(FilesWritten(), std::vector<std::string>{"ans_app.qel"});
   EXPECT_NE(FileText("ans_app.qel")

@@ -19,6 +19,7 @@
 #include "form_file_fixture.h"
 #include "app/form_file_io.h"
 #include "app/form_files.h"
+#include "host/system_file_io.h"
 #include "app/main_screen.h"
 #include "support/expected_form_file.h"
 #include "screen/headless_console.h"
@@ -33,27 +34,27 @@ enum class Fault { kWrite, kSync, kClose };
 // the nth write (after writing the first half of its bytes, as a disk that
 // fills up mid-write does), the flush or the close (after the descriptor
 // is gone, as close(2) does it).
-class FailingAscIo : public FormFileIo {
+class FailingAscIo : public host::SystemFileIo {
  public:
   FailingAscIo(Fault fault, int nthWrite, int error)
       : fault_(fault), nthWrite_(nthWrite), error_(error) {}
 
   int CheckReplaceable(const std::string& name) override {
     asc_ = name == "asc_app.qel";
-    return FormFileIo::CheckReplaceable(name);
+    return SystemFileIo::CheckReplaceable(name);
   }
   int Write(int fd, std::string_view bytes) override {
     if (!asc_ || fault_ != Fault::kWrite || ++writes_ != nthWrite_) {
-      return FormFileIo::Write(fd, bytes);
+      return SystemFileIo::Write(fd, bytes);
     }
-    if (int error = FormFileIo::Write(fd, bytes.substr(0, bytes.size() / 2))) return error;
+    if (int error = SystemFileIo::Write(fd, bytes.substr(0, bytes.size() / 2))) return error;
     return error_;
   }
   int Sync(int fd) override {
-    return asc_ && fault_ == Fault::kSync ? error_ : FormFileIo::Sync(fd);
+    return asc_ && fault_ == Fault::kSync ? error_ : SystemFileIo::Sync(fd);
   }
   int Close(int fd) override {
-    int result = FormFileIo::Close(fd);
+    int result = SystemFileIo::Close(fd);
     return asc_ && fault_ == Fault::kClose ? error_ : result;
   }
 
@@ -109,7 +110,7 @@ TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {
   console_.PushKeys(" ");
 
   try {
-    SaveMarkedForms(io);
+    SaveMarkedForms({io});
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);

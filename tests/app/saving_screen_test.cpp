@@ -11,6 +11,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/main_screen.h"
+#include "app/run_settings.h"
 #include "form_file_fixture.h"
 #include "screen/headless_console.h"
 #include "screen/machine.h"
@@ -128,6 +129,18 @@ TEST_F(SavingScreenTest, ShowsItsTextsAtTheirCellsInTheirColours) {
   ExpectRestOfInteriorCleared();
 }
 
+TEST_F(SavingScreenTest, TheLongestAddressTheSettingsTakeShowsWhole) {
+  const screen::PString kept = RecruiterAddress;
+  const std::string longest = std::string(kMaxRecruiterAddress - 10, 'r') + "@qel.today";
+  RecruiterAddress = screen::PString(longest);
+  Mark(3);
+  console.PushKeys(" ");
+  SaveMarkedForms(systemIo);
+  // 64 characters in the 64 columns between the frame's, from column 14 on.
+  ExpectText(14, 19, RecruiterAddress.str() + " or contact  him on irc... /whois brannoc*", 0x0B);
+  RecruiterAddress = kept;
+}
+
 TEST_F(SavingScreenTest, NothingMarkedSaysSoCreatesNoFileAndDoesNotPause) {
   console.PushKeys("q");
   SaveMarkedForms(systemIo);
@@ -144,7 +157,7 @@ TEST_F(SavingScreenTest, MarkedFormsAreWrittenInKindOrderWhileTheirNamesShow) {
   Mark(5);
   FaultyIo recorder("none", Step::kCheck, 1, 0);
   console.PushKeys(" ");
-  SaveMarkedForms(recorder);
+  SaveMarkedForms({recorder});
 
   const std::vector<std::string> order = {"asc_app.qel", "lit_app.qel", "ftp_app.qel"};
   EXPECT_EQ(recorder.begun, order);
@@ -210,7 +223,7 @@ TEST_F(SavingScreenTest, FirstFailureGivesTheExitNumberAndEveryFailureIsReported
   ASSERT_EQ(chmod("asc_app.qel", 0444), 0);
 
   try {
-    SaveMarkedForms(diskFull);
+    SaveMarkedForms({diskFull});
     ADD_FAILURE() << "the run goes on after a failed file";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 101);
@@ -264,7 +277,7 @@ TEST_F(SavingScreenTest, UnattendedSaveReportsAFailedFileLikeTheSavingScreen) {
   Mark(5);
   FaultyIo renameFails("rip_app.qel", Step::kRename, 1, EACCES);
   try {
-    SaveMarkedFormsUnattended(renameFails);
+    SaveMarkedFormsUnattended({renameFails});
     ADD_FAILURE() << "a failed file ends the run with its number";
   } catch (const screen::ProgramExit& exit) {
     EXPECT_EQ(exit.code, 5);

@@ -44,7 +44,9 @@ TEST(CommandLine, VersionAndHelpAnswerOnStdoutWithoutATerminal) {
 
   Outcome help = RunWithoutTerminal("-h");
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_EQ(help.out.rfind("usage: vorlaine-appgen [--recruiter ADDRESS] [--output-dir DIR]\n", 0),
+  EXPECT_EQ(help.out.rfind("usage: vorlaine-appgen [--recruiter ADDRESS] [--output-dir DIR]\n"
+                           "                       [--window | --window=4:3]\n",
+                           0),
             0u)
       << help.out;
   EXPECT_EQ(help.err, "");

@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <random>
+
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
@@ -78,6 +80,54 @@ pid_t Start(const std::vector<std::string>& command, const std::filesystem::path
   _exit(127);
 }
 
+void WriteFile(const std::filesystem::path& path, const std::string& bytes,
+               std::filesystem::perms mode) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::filesystem::permissions(path, mode);
+}
+
+constexpr auto kExecutable = std::filesystem::perms::owner_all |
+                             std::filesystem::perms::group_read |
+                             std::filesystem::perms::group_exec |
+                             std::filesystem::perms::others_read |
+                             std::filesystem::perms::others_exec;
+constexpr auto kWritableByAll = std::filesystem::perms::owner_read |
+                                std::filesystem::perms::owner_write |
+                                std::filesystem::perms::group_read |
+                                std::filesystem::perms::group_write |
+                                std::filesystem::perms::others_read |
+                                std::filesystem::perms::others_write;
+
+// The commands of the guide's ssh section: every `sh` block, in order, as a
+// reader would paste them.
+std::string GuideCommands(const std::string& guide) {
+  std::istringstream in(guide);
+  std::string commands;
+  bool inSection = false;
+  bool inBlock = false;
+  std::size_t indent = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) inSection = line == "## Over ssh";
+    if (!inSection) continue;
+    const std::size_t text = line.find_first_not_of(' ');
+    const std::string trimmed = text == std::string::npos ? "" : line.substr(text);
+    if (!inBlock && trimmed == "```sh") {
+      inBlock = true;
+      indent = text;
+    } else if (inBlock && trimmed == "```") {
+      inBlock = false;
+    } else if (inBlock) {
+      commands += (line.size() > indent ? line.substr(indent) : "") + "\n";
+    }
+  }
+  return commands;
+}
+
+// Single-quoted for sh; the test's own values hold no quote.
+std::string Quoted(const std::string& value) {
+  return "'" + value + "'";
+}
+
 }  // namespace
 
 PrivateSshd::PrivateSshd() : spool_(dir_ / "spool") {
@@ -91,7 +141,6 @@ PrivateSshd::PrivateSshd() : spool_(dir_ / "spool") {
     return;
   }
   user_ = me->pw_name;
-  std::filesystem::create_directory(spool_);
   // Root's sshd insists on its privilege separation folder, which only the
   // service's start-up makes.
   if (geteuid() == 0 && mkdir("/run/sshd", 0755) != 0 && errno != EEXIST) {
@@ -103,9 +152,15 @@ PrivateSshd::PrivateSshd() : spool_(dir_ / "spool") {
     whyNot_ = "ssh-keygen failed: " + Log();
     return;
   }
-  std::filesystem::copy_file(dir_ / "client_key.pub", dir_ / "authorized_keys");
   port_ = FreeLoopbackPort();
-  dir_.Write("sshd_config", Configuration());
+  if (geteuid() == 0) {
+    guided_ = true;
+    if (!FollowTheGuide()) return;
+  } else {
+    std::filesystem::create_directory(spool_);
+    std::filesystem::copy_file(dir_ / "client_key.pub", dir_ / "authorized_keys");
+    dir_.Write("sshd_config", ThisUserConfiguration());
+  }
 
   // A shipped block that sshd refuses is the project's fault.
   if (!Run({kSshd, "-t", "-f", (dir_ / "sshd_config").string()})) {
@@ -118,14 +173,23 @@ PrivateSshd::PrivateSshd() : spool_(dir_ / "spool") {
 }
 
 PrivateSshd::~PrivateSshd() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
-    poll(nullptr, 0, 10);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      ended = waitpid(pid_, nullptr, WNOHANG) == pid_;
+      if (!ended) poll(nullptr, 0, 10);
+    }
+    if (!ended) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
   }
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  if (accountMade_) {
+    // A notify command that still sleeps would keep the account.
+    Run({"/usr/bin/pkill", "-KILL", "-u", user_});
+    Run({"/usr/sbin/userdel", "--remove", user_});
+  }
 }
 
 bool PrivateSshd::Run(const std::vector<std::string>& command) {
@@ -135,39 +199,111 @@ bool PrivateSshd::Run(const std::vector<std::string>& command) {
          WEXITSTATUS(status) == 0;
 }
 
-std::string PrivateSshd::Configuration() const {
-  std::string config = "Port " + std::to_string(port_) +
-                       "\n"
-                       "ListenAddress 127.0.0.1\n"
-                       "HostKey " + (dir_ / "host_key").string() +
-                       "\n"
-                       "PidFile none\n"
-                       "UsePAM no\n"
+std::string PrivateSshd::BaseConfiguration() const {
+  return "Port " + std::to_string(port_) +
+         "\n"
+         "ListenAddress 127.0.0.1\n"
+         "HostKey " + (dir_ / "host_key").string() +
+         "\n"
+         "PidFile none\n"
+         "UsePAM no\n"
+         "PermitRootLogin prohibit-password\n"
+         "PubkeyAuthentication yes\n"
+         "PasswordAuthentication no\n"
+         "KbdInteractiveAuthentication no\n"
+         "LogLevel VERBOSE\n";
+}
+
+std::string PrivateSshd::ThisUserConfiguration() const {
+  std::string config = BaseConfiguration() +
                        "StrictModes no\n"
-                       "PermitRootLogin prohibit-password\n"
-                       "PubkeyAuthentication yes\n"
-                       "PasswordAuthentication no\n"
-                       "KbdInteractiveAuthentication no\n"
-                       "AuthorizedKeysFile " + (dir_ / "authorized_keys").string() +
-                       "\n"
-                       "LogLevel VERBOSE\n";
+                       "AuthorizedKeysFile " + (dir_ / "authorized_keys").string() + "\n";
   // The shipped block, for this user, this wrapper and this spool.
   std::istringstream shipped(ReadAll(SSHD_BLOCK_PATH));
   for (std::string line; std::getline(shipped, line);) {
-    const std::string setting = line.substr(line.find_first_not_of(" \t") == std::string::npos
-                                                ? line.size()
-                                                : line.find_first_not_of(" \t"));
+    const std::size_t text = line.find_first_not_of(" \t");
+    const std::string setting = text == std::string::npos ? "" : line.substr(text);
     if (setting.rfind("Match User ", 0) == 0) {
       line = "Match User " + user_;
     } else if (setting.rfind("ForceCommand ", 0) == 0) {
       line = "\tForceCommand " + std::string(SESSION_WRAPPER_PATH);
     } else if (setting.rfind("SetEnv ", 0) == 0) {
       line = "\tSetEnv VORLAINE_SPOOL=" + spool_.string() + " VORLAINE_APPGEN=" + APPGEN_PATH +
-             " VORLAINE_SECONDS=120";
+             " VORLAINE_SECONDS=120 VORLAINE_RECRUITER=" + kRecruiter;
     }
     config += line + "\n";
   }
   return config;
+}
+
+bool PrivateSshd::FollowTheGuide() {
+  namespace fs = std::filesystem;
+  // The account reaches its spool, its wrapper and the program through this
+  // folder.
+  fs::permissions(dir_.path(), kExecutable);
+  std::random_device random;
+  user_ = "vlt" + std::to_string(getpid()) + "x" + std::to_string(random() % 1000);
+  password_ = "pw" + std::to_string(random()) + std::to_string(random());
+  fs::create_directory(dir_ / "bin");
+  fs::create_directory(dir_ / "fakebin");
+  fs::permissions(dir_ / "bin", kExecutable);
+  fs::permissions(dir_ / "fakebin", kExecutable);
+  // The program as the package would install it, where the account may run
+  // it (the build folder may lie in root's home).
+  fs::copy_file(APPGEN_PATH, dir_ / "bin" / "vorlaine-appgen");
+  fs::permissions(dir_ / "bin" / "vorlaine-appgen", kExecutable);
+  dir_.Write("sshd_config", BaseConfiguration());
+
+  const std::string guide = ReadAll(HOSTING_GUIDE_PATH);
+  const std::string commands = GuideCommands(guide);
+  if (commands.find("useradd") == std::string::npos) {
+    whyNot_ = "the hosting guide has no ssh steps to follow";
+    badConfiguration_ = true;
+    return false;
+  }
+  const fs::path examples = fs::path(SESSION_WRAPPER_PATH).parent_path();
+  const std::string script =
+      "ACCOUNT=" + Quoted(user_) + "\nPASSWORD=" + Quoted(password_) +
+      "\nKEYS=" + Quoted((dir_ / "client_key.pub").string()) + "\nRECRUITER=" + Quoted(kRecruiter) +
+      "\nSPOOL=" + Quoted(spool_.string()) +
+      "\nWRAPPER=" + Quoted((dir_ / "bin" / "vorlaine-session").string()) +
+      "\nNOTIFY=" + Quoted((dir_ / "bin" / "vorlaine-notify").string()) +
+      "\nEXAMPLES=" + Quoted(examples.string()) +
+      "\nSSHD_CONFIG=" + Quoted((dir_ / "sshd_config").string()) + "\nset -e\n" + commands;
+  dir_.Write("guide.sh", script);
+  accountMade_ = true;  // from the first command on: the destructor removes it
+  if (!Run({"/bin/sh", (dir_ / "guide.sh").string()})) {
+    whyNot_ = "the hosting guide's commands fail: " + Log();
+    badConfiguration_ = true;
+    return false;
+  }
+
+  // What the test adds to what the guide made: the program's path, a short
+  // time limit, a notify command that records its calls, and a logger that
+  // writes where the test can read it.
+  const std::string notified = (dir_ / "notified").string();
+  WriteFile(dir_ / "notified", "", kWritableByAll);
+  WriteFile(dir_ / "syslog", "", kWritableByAll);
+  WriteFile(dir_ / "bin" / "vorlaine-notify",
+            "#!/bin/sh\nprintf '%s\\n' \"$1\" >>" + notified + "\n[ -e " +
+                (dir_ / "notify-hangs").string() + " ] && exec sleep 60\nexit 0\n",
+            kExecutable);
+  WriteFile(dir_ / "fakebin" / "logger",
+            "#!/bin/sh\nprintf '%s\\n' \"$*\" >>" + (dir_ / "syslog").string() + "\n", kExecutable);
+  std::string config = ReadAll(dir_ / "sshd_config");
+  const std::string seconds = "VORLAINE_SECONDS=3600";
+  const std::size_t at = config.find(seconds);
+  if (at == std::string::npos) {
+    whyNot_ = "the guide's configuration sets no session time limit";
+    badConfiguration_ = true;
+    return false;
+  }
+  config.replace(at, seconds.size(),
+                 "VORLAINE_SECONDS=120 VORLAINE_NOTIFY_SECONDS=5 VORLAINE_APPGEN=" +
+                     (dir_ / "bin" / "vorlaine-appgen").string() + " PATH=" +
+                     (dir_ / "fakebin").string() + ":/usr/bin:/bin");
+  dir_.Write("sshd_config", config);
+  return true;
 }
 
 bool PrivateSshd::AwaitListening() {
@@ -189,6 +325,21 @@ std::vector<std::string> PrivateSshd::ClientArguments() const {
           "LogLevel=ERROR", user_ + "@127.0.0.1"};
 }
 
+std::vector<std::string> PrivateSshd::PasswordClientArguments() const {
+  return {"-F", "/dev/null", "-tt", "-p", std::to_string(port_), "-o",
+          "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o",
+          "PubkeyAuthentication=no", "-o", "PreferredAuthentications=password", "-o",
+          "NumberOfPasswordPrompts=1", "-o", "LogLevel=ERROR", user_ + "@127.0.0.1"};
+}
+
+std::vector<std::string> PrivateSshd::PasswordClientEnvironment() const {
+  const std::filesystem::path askpass = dir_ / "askpass";
+  if (!std::filesystem::exists(askpass)) {
+    WriteFile(askpass, "#!/bin/sh\necho '" + password_ + "'\n", kExecutable);
+  }
+  return {"SSH_ASKPASS=" + askpass.string(), "SSH_ASKPASS_REQUIRE=force", "DISPLAY=:0"};
+}
+
 std::vector<std::filesystem::path> PrivateSshd::Sessions() const {
   std::vector<std::filesystem::path> sessions;
   std::error_code error;
@@ -197,6 +348,18 @@ std::vector<std::filesystem::path> PrivateSshd::Sessions() const {
   }
   std::sort(sessions.begin(), sessions.end());
   return sessions;
+}
+
+std::string PrivateSshd::SystemLog() const {
+  return ReadAll(dir_ / "syslog");
+}
+
+std::string PrivateSshd::Notified() const {
+  return ReadAll(dir_ / "notified");
+}
+
+void PrivateSshd::MakeNotifyHang() const {
+  dir_.Write("notify-hangs", "");
 }
 
 std::string PrivateSshd::Log() const {

@@ -125,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "the recruiter's address from VORLAINE_RECRUITER has a control character at "
                 "character 2"},
         Refused{"AddressTooLong",
-                {"--recruiter", std::string(214, 'a')},
+                {"--recruiter", std::string(23, 'a')},
                 {},
-                "the recruiter's address from --recruiter is longer than 213 characters"},
+                "the recruiter's address from --recruiter is longer than 22 characters"},
         Refused{"MissingFolder",
                 {"--output-dir", "{out}/missing"},
                 {},

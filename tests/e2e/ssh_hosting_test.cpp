@@ -49,6 +49,11 @@ bool ShowsAnywhere(const AppSession& client, const std::string& text) {
   return false;
 }
 
+// The line the applicant reads at the end of a session that left forms.
+std::string Received(const std::string& forms) {
+  return "vorlaine: the group has received " + forms + " - nothing more needs to be sent.";
+}
+
 class SshHostingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -63,6 +68,25 @@ class SshHostingTest : public ::testing::Test {
     return options;
   }
 
+  RunOptions PasswordClientOptions() const {
+    RunOptions options = ClientOptions();
+    options.arguments = sshd_.PasswordClientArguments();
+    options.environment = sshd_.PasswordClientEnvironment();
+    return options;
+  }
+
+  // Opens the rip form, types a handle and a name, and leaves with them saved.
+  void SaveARipForm(AppSession& client) {
+    ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
+    ASSERT_TRUE(OpensTheRipForm(client));
+    client.Type("zork\r");
+    ASSERT_TRUE(client.AwaitText(19, 3, "zork"));
+    client.Type("ann smith");
+    ASSERT_TRUE(client.AwaitText(19, 4, "ann smith"));
+    ASSERT_TRUE(SavesTheRipForm(client));
+    client.Type(" ");
+  }
+
   PrivateSshd sshd_;
   ScratchDir home_;  // the client's current folder, which nothing is written to
 };
@@ -72,18 +96,12 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
   ASSERT_TRUE(client.Started());
   // "·" shows only in UTF-8: the wrapper gave the session a locale the
   // client did not send.
-  ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
-  ASSERT_TRUE(OpensTheRipForm(client));
-  client.Type("zork\r");
-  ASSERT_TRUE(client.AwaitText(19, 3, "zork"));
-  client.Type("ann smith");
-  ASSERT_TRUE(client.AwaitText(19, 4, "ann smith"));
-  ASSERT_TRUE(SavesTheRipForm(client));
-  client.Type(" ");
+  SaveARipForm(client);
+  if (HasFatalFailure()) return;
 
-  const std::string told = "vorlaine: received rip_app.qel - thank you";
-  EXPECT_TRUE(client.AwaitCondition([&] { return ShowsAnywhere(client, told); }, 15s))
-      << "the applicant is not told what was received";
+  EXPECT_TRUE(client.AwaitCondition([&] { return ShowsAnywhere(client, Received("rip_app.qel")); },
+                                    15s))
+      << "the applicant is not told what the group received";
   const std::optional<int> status = client.AwaitEnd();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(ExitedWith(status, 0)) << "ssh";
@@ -94,8 +112,42 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
   ASSERT_EQ(stat(sessions[0].c_str(), &folder), 0);
   EXPECT_EQ(folder.st_mode & 0777, 0700u) << "the session folder is not private";
   EXPECT_EQ(Names(sessions[0]), std::vector<std::string>{"rip_app.qel"});
-  EXPECT_EQ(Contents(sessions[0] / "rip_app.qel"), ExpectedArtistFile({"zork", "ann smith"}));
+  // The recruiter's address of the hosting configuration reached the form.
+  EXPECT_EQ(Contents(sessions[0] / "rip_app.qel"),
+            ExpectedArtistFile({"zork", "ann smith"}, sshd_.recruiter()));
   EXPECT_TRUE(Names(home_.path()).empty());
+}
+
+TEST_F(SshHostingTest, APasswordLoginSavesItsFormLogsItAndNotifiesTheGroupOnce) {
+  if (!sshd_.guided()) GTEST_SKIP() << "only root can make an account with a password";
+  AppSession client(PasswordClientOptions());
+  ASSERT_TRUE(client.Started());
+  SaveARipForm(client);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(client.AwaitEnd().has_value());
+
+  const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
+  ASSERT_EQ(sessions.size(), 1u);
+  const std::string form = Contents(sessions[0] / "rip_app.qel");
+  EXPECT_EQ(form, ExpectedArtistFile({"zork", "ann smith"}, sshd_.recruiter()));
+  EXPECT_EQ(sshd_.SystemLog(), "-t vorlaine-session forms received in " + sessions[0].string() +
+                                   ": rip_app.qel (" + std::to_string(form.size()) + " bytes)\n");
+  // The notify command runs in a session of its own, so it may come a
+  // moment after the login ends.
+  EXPECT_TRUE(client.AwaitCondition(
+      [&] { return sshd_.Notified() == sessions[0].string() + "\n"; }, 10s))
+      << "notified: " << sshd_.Notified();
+}
+
+TEST_F(SshHostingTest, AClientThatDropsInTheMenuLeavesNoFolderAndNotifiesNoOne) {
+  AppSession client(ClientOptions());
+  ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
+  ASSERT_EQ(sshd_.Sessions().size(), 1u) << "the session has no folder while it runs";
+  client.Signal(SIGKILL);
+  EXPECT_TRUE(client.AwaitCondition([&] { return sshd_.Sessions().empty(); }, 15s))
+      << "an empty session folder stays after a dropped connection";
+  EXPECT_EQ(sshd_.Notified(), "");
+  EXPECT_EQ(sshd_.SystemLog(), "");
 }
 
 TEST_F(SshHostingTest, AClientKilledMidFormLeavesItsMarkedFormInItsOwnFolder) {
@@ -122,17 +174,39 @@ TEST_F(SshHostingTest, AClientKilledMidFormLeavesItsMarkedFormInItsOwnFolder) {
   client.Signal(SIGKILL);
 
   // The server sees the connection drop, the program gets a hang-up and
-  // writes the marked form.
+  // writes the marked form; the wrapper still logs it and tells the group.
   std::filesystem::path form;
   EXPECT_TRUE(client.AwaitCondition(
       [&] {
         const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
         if (sessions.size() != 1) return false;
         form = sessions[0] / "ans_app.qel";
-        return Contents(form) == ExpectedArtistFile({"vel"});
+        return Contents(form) == ExpectedArtistFile({"vel"}, sshd_.recruiter());
       },
       15s))
       << "the spool holds " << sshd_.Sessions().size() << " folders; " << sshd_.Log();
+  if (sshd_.guided()) {
+    EXPECT_TRUE(client.AwaitCondition(
+        [&] { return sshd_.Notified() == form.parent_path().string() + "\n"; }, 10s))
+        << "notified: " << sshd_.Notified();
+    EXPECT_NE(sshd_.SystemLog().find("ans_app.qel"), std::string::npos) << sshd_.SystemLog();
+  }
+}
+
+TEST_F(SshHostingTest, ANotifyCommandThatHangsHoldsUpNeitherTheApplicantNorTheNext) {
+  if (!sshd_.guided()) GTEST_SKIP() << "the notify command is set up by the hosting guide, as root";
+  sshd_.MakeNotifyHang();
+  {
+    AppSession first(ClientOptions());
+    SaveARipForm(first);
+    if (HasFatalFailure()) return;
+    // Well before the notify command's 5 s limit, let alone its 60 s sleep.
+    const std::optional<int> status = first.AwaitEnd(4s);
+    ASSERT_TRUE(status.has_value()) << "the login waits for the notify command";
+    EXPECT_TRUE(first.AwaitCondition([&] { return !sshd_.Notified().empty(); }, 10s));
+  }
+  AppSession next(ClientOptions());
+  EXPECT_TRUE(next.AwaitText(4, 17, "ans> ··", 10s)) << sshd_.Log();
 }
 
 }  // namespace

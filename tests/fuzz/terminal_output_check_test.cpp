@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace terminal_fuzz {
+namespace bytestream_fuzz {
 namespace {
 
 using ::testing::HasSubstr;
@@ -121,4 +121,4 @@ TEST(ScrollMargins, LeftSetOnlyWhenTheLastDecstbmSetsThem) {
 }
 
 }  // namespace
-}  // namespace terminal_fuzz
+}  // namespace bytestream_fuzz

@@ -1,6 +1,6 @@
 // Every way a run of the real program can end, in a pseudo-terminal: the
-// terminal is put back each time, and a hang-up or termination request
-// still saves the marked forms, while a crash writes nothing.
+// terminal is put back each time, and a hang-up, termination request or
+// interrupt still saves the marked forms, while a crash writes nothing.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"TerminateDuringADrop", SIGTERM, Moment::kPictureDrop, true},
         EndCase{"HangUpSignalInTheMenu", SIGHUP, Moment::kMenu, true},
         EndCase{"HangUpSignalDuringADrop", SIGHUP, Moment::kPictureDrop, true},
-        EndCase{"InterruptInTheMenu", SIGINT, Moment::kMenu, false},
-        EndCase{"InterruptDuringADrop", SIGINT, Moment::kPictureDrop, false},
+        EndCase{"InterruptInTheMenu", SIGINT, Moment::kMenu, true},
+        EndCase{"InterruptDuringADrop", SIGINT, Moment::kPictureDrop, true},
         EndCase{"SegmentationFaultInTheMenu", SIGSEGV, Moment::kMenu, false},
         EndCase{"SegmentationFaultDuringADrop", SIGSEGV, Moment::kPictureDrop, false},
         EndCase{"AbortInTheMenu", SIGABRT, Moment::kMenu, false},

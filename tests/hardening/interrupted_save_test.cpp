@@ -1,9 +1,10 @@
 // A signal that arrives inside a save, in the real program. The program is
 // held in its open() of the temporary file that is to replace the form file
 // (so that file exists, still empty), the signal is sent, then the open goes
-// on. A signal that ends the run at once (Ctrl-C or Ctrl-\ sent by kill, a
-// crash) takes the temporary file with it and leaves the old form file as
-// it was; a termination request or a hang-up lets the save finish first.
+// on. A signal that ends the run at once (Ctrl-\ sent by kill, a crash)
+// takes the temporary file with it and leaves the old form file as it was;
+// a termination request, an interrupt or a hang-up lets the save finish
+// first.
 // No temporary file is ever left.
 
 #include <gtest/gtest.h>
@@ -76,7 +77,7 @@ TEST_P(InterruptedSaveTest, NoTemporaryFileOutlivesTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedSaveTest,
-                         ::testing::Values(InterruptCase{"Interrupt", SIGINT, false},
+                         ::testing::Values(InterruptCase{"Interrupt", SIGINT, true},
                                            InterruptCase{"Quit", SIGQUIT, false},
                                            InterruptCase{"SegmentationFault", SIGSEGV, false},
                                            InterruptCase{"RealTimeSignal", SIGRTMIN, false},

@@ -4,7 +4,8 @@
 #   install  installs into a scratch prefix, stripped, and checks the files
 #   deb      packs the Debian package into BUILD_DIR/package-check and checks
 #            its fields, its dependencies and its files
-#   lintian  runs lintian on that package (exit 77, a skip, without lintian)
+#   lintian  runs lintian on that package (exit 77, a skip, without lintian or
+#            when SANITIZED, the optional fifth argument, is 1)
 # WINDOW is 1 when the window backend is built: then the desktop entry and
 # the icon must be there, else they must not.
 set -eu
@@ -30,21 +31,37 @@ check_layout() {
   check_file "$root/bin/vorlaine-appgen" x
   check_stripped "$root/bin/vorlaine-appgen"
   check_file "$root/share/man/man1/vorlaine-appgen.1.gz"
-  for f in README.md LICENSE copyright changelog.gz examples/ssh/sshd_config.vorlaine; do
+  for f in README.md copyright changelog.gz examples/ssh/sshd_config.vorlaine; do
     check_file "$doc/$f"
   done
   check_file "$doc/examples/ssh/vorlaine-session" x
+  check_file "$doc/examples/ssh/vorlaine-notify" x
+  check_file "$root/share/lintian/overrides/vorlaine-appgen"
+  # Every file the installed README links to is installed beside it.
+  for link in $(grep -o '](\([^)#]*\))' "$doc/README.md" | sed 's/^](//; s/)$//' | grep -v '^[a-z]*:'); do
+    [ -e "$doc/$link" ] || fail "the README links to $link, which is not installed"
+  done
+  # Every licence is in copyright, and nowhere else.
+  grep -q "MIT License" "$doc/copyright" || fail "the program's licence is not in copyright"
+  for f in LICENSE LICENSE.font; do
+    [ ! -e "$doc/$f" ] || fail "a licence file of its own: $doc/$f"
+  done
+  if readelf -S "$root/bin/vorlaine-appgen" | grep -q '\.comment'; then
+    fail "the program keeps its .comment section"
+  fi
   desktop=$root/share/applications/vorlaine-appgen.desktop
   icon=$root/share/icons/hicolor/scalable/apps/vorlaine-appgen.svg
   if [ "$window" = 1 ]; then
     check_file "$desktop"
     check_file "$icon"
-    check_file "$doc/LICENSE.font"
+    grep -q "SIL OPEN FONT LICENSE" "$doc/copyright" || fail "the font's licence is not in copyright"
     desktop-file-validate "$desktop" || fail "desktop entry: desktop-file-validate"
   else
     [ ! -e "$desktop" ] || fail "a desktop entry without the window backend"
     [ ! -e "$icon" ] || fail "an icon without the window backend"
-    [ ! -e "$doc/LICENSE.font" ] || fail "the font's licence without the window backend"
+    if grep -q "SIL OPEN FONT LICENSE" "$doc/copyright"; then
+      fail "the font's licence without the window backend"
+    fi
   fi
   if ! lint=$(mandoc -Tlint -W warning "$root/share/man/man1/vorlaine-appgen.1.gz" 2>&1); then
     fail "the manual page: $lint"
@@ -93,13 +110,20 @@ deb)
   if ! simulated=$(apt-get -s install "$deb" 2>&1); then fail "apt-get -s install: $simulated"; fi
   ;;
 lintian)
+  if [ "${5:-0}" = 1 ]; then
+    echo "a sanitizer build is not hardened as what ships is: the package is not linted"
+    exit 77
+  fi
   if ! command -v lintian >/dev/null; then
     echo "lintian is not installed: the package is not linted"
     exit 77
   fi
   deb=$build/package-check/vorlaine-appgen_${version}_$(dpkg --print-architecture).deb
   [ -f "$deb" ] || { fail "no package $deb"; exit 1; }
-  lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian"
+  # Every tag, the informational, pedantic and experimental ones included.
+  if ! tags=$(lintian -I -E --pedantic --fail-on error,warning,info,pedantic,experimental "$deb" 2>&1); then
+    fail "lintian: $tags"
+  fi
   ;;
 *)
   echo "usage: check_package.sh install|deb|lintian BUILD_DIR VERSION WINDOW" >&2

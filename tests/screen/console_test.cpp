@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "support/headless_fixture.h"
 #include "screen/console.h"
+#include "screen/headless_console.h"
 
 namespace screen {
 namespace {
@@ -126,6 +130,68 @@ TEST_F(ConsoleTest, EndSignalRunsTheHookOnceThenEnds) {
   EXPECT_EQ(calls, 1);
   EXPECT_THROW(console.SimulateEndSignal(15), ProgramExit);
   EXPECT_EQ(calls, 1) << "a second signal while ending does not save again";
+}
+
+// A scripted user types when the program waits for a key, and only then:
+// the hooks run around sleeps with no deadline, never around timed ones.
+TEST_F(ConsoleTest, KeyWaitHooksRunAroundEveryWaitForAKeyAlone) {
+  std::vector<Nanos> before, after;
+  console.OnKeyWait(
+      [&] {
+        before.push_back(console.Now());
+        console.ScheduleKeys(console.Now() + 1'000'000, "k");
+      },
+      [&] { after.push_back(console.Now()); });
+  console.Wait(5'000);
+  EXPECT_TRUE(before.empty()) << "a timed wait is no wait for a key";
+  EXPECT_EQ(console.NextKey(), 'k');
+  EXPECT_EQ(console.NextKey(), 'k');
+  ASSERT_EQ(before.size(), 2u);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(before[0], 5'000'000);
+  EXPECT_EQ(after[0], 6'000'000);
+  EXPECT_EQ(before[1], after[0]);
+  EXPECT_EQ(after[1], 7'000'000);
+}
+
+// The terminal hangs up at a set moment: a program waiting for a key is
+// woken for it and ends as a hang-up does.
+TEST_F(ConsoleTest, AnEndRequestedForLaterWakesAWaitForAKeyThen) {
+  console.RequestEndAt(3'000'000'000, kHangUpSignal);
+  EXPECT_FALSE(console.KeyAvailable());
+  try {
+    console.WaitForKey();
+    FAIL() << "the wait outlived the hang-up";
+  } catch (const ProgramExit& e) {
+    EXPECT_EQ(e.code, 128 + kHangUpSignal);
+  }
+  EXPECT_EQ(console.Now(), 3'000'000'000);
+}
+
+// The adapter is fixed when the console is made: the equipment byte names
+// it, and only the colour adapter's status port answers.
+TEST(ConsoleMachineTest, TheAdapterGivenAtTheStartIsTheOneTheProgramFinds) {
+  struct Case {
+    DisplayAdapter adapter;
+    std::uint8_t equipment;
+    bool statusAnswers;
+  };
+  for (Case c : {Case{DisplayAdapter::Colour, kEquipmentColour80, true},
+                 Case{DisplayAdapter::Monochrome, kEquipmentMono, false}}) {
+    Console console(std::make_unique<HeadlessBackend>(), MachineConfig{.adapter = c.adapter});
+    EXPECT_EQ(console.EquipmentByte(), c.equipment);
+    // At time 0 the retrace runs; the second read sleeps to its end.
+    std::uint8_t first = console.InPort(kPortInputStatus);
+    std::uint8_t second = console.InPort(kPortInputStatus);
+    if (c.statusAnswers) {
+      EXPECT_EQ(first, kStatusRetraceBit);
+      EXPECT_EQ(second, 0);
+      EXPECT_EQ(console.Now(), FrameClock::kRetrace);
+    } else {
+      EXPECT_EQ(first, 0xFF);
+      EXPECT_EQ(second, 0xFF);
+    }
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The heap's last resort, in a child process whose heap is filled until the
-// kernel refuses it more while a file is under way: that file is removed,
-// the end hook still gets memory, from the reserve, and the run ends with
-// run-time error 203.
+// kernel refuses it more while a file is under way: the host's removal of
+// that file runs first, the end hook still gets memory, from the reserve,
+// and the run ends with run-time error 203.
 
 #include "screen/heap_overflow.h"
 
@@ -19,7 +19,6 @@
 #include "support/scratch_dir.h"
 
 #include "screen/headless_console.h"
-#include "screen/unfinished_file.h"
 
 namespace screen {
 namespace {
@@ -31,10 +30,16 @@ struct Filler {
 };
 Filler* gFiller = nullptr;
 int gReportFd = -1;
+char gUnfinished[256];  // the file under way, named before the heap fills
 
 void Report(const char* line) {
   ssize_t ignored = write(gReportFd, line, std::strlen(line));
   (void)ignored;
+}
+
+// What the host passes in: removes the file under way, allocating nothing.
+void RemoveTheFileUnderWay() {
+  Report(unlink(gUnfinished) == 0 ? "removed " : "not removed ");
 }
 
 // The end hook: more than the scraps a full heap could still offer.
@@ -55,11 +60,12 @@ rlim_t DataBytes() {
 
 [[noreturn]] void FillTheHeap(int reportFd, const std::string& unfinished) {
   gReportFd = reportFd;
-  if (!NoteUnfinishedFile(unfinished)) _exit(2);
+  if (unfinished.size() >= sizeof gUnfinished) _exit(2);
+  std::strcpy(gUnfinished, unfinished.c_str());
   HeadlessConsole console;
   ConsoleBinding binding(console);
   console.SetEndHook(&EndHookThatNeedsMemory);
-  InstallHeapOverflowHandler();
+  InstallHeapOverflowHandler(&RemoveTheFileUnderWay);
   const rlim_t limit = DataBytes() + 256 * 1024;
   const rlimit cap{limit, limit};
   if (limit == 256 * 1024 || setrlimit(RLIMIT_DATA, &cap) != 0) _exit(2);
@@ -96,7 +102,7 @@ TEST(HeapOverflowTest, EndHookRunsOnTheReserveThenTheRunEndsWith203) {
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  EXPECT_EQ(report, "hook exit 203 Runtime error 203\n");
+  EXPECT_EQ(report, "removed hook exit 203 Runtime error 203\n");
   EXPECT_EQ(access(unfinished.c_str(), F_OK), -1) << "the file under way was left";
 }
 

@@ -1,9 +1,10 @@
-#include "terminal/key_decoder.h"
+#include "bytestream/key_decoder.h"
 
 #include <gtest/gtest.h>
 
 #include "codepage/cp437_glyphs.h"
 #include "codepage/utf8.h"
+#include "support/pc_keyboard_cases.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,7 +14,7 @@
 #include <string>
 #include <vector>
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using screen::Nanos;
@@ -328,8 +329,43 @@ TEST(KeyDecoderTest, AltWithALetterOrDigitGivesItsAltScanCode) {
        Ext(129)},
       {"Alt--", "\x1b-", Ext(130)},
       {"Alt-=", "\x1b=", Ext(131)},
-      {"Alt-! has none", "\x1b!", ""},
+      {"Alt-Shift-1 is Alt-1", "\x1b!", Ext(120)},
+      {"Alt-Shift-[ is Alt-[", "\x1b{", Ext(26)},
+      {"Alt-é has none", "\x1b\xc3\xa9", ""},
       {"kitty Alt-S", "\x1b[115;3u", Ext(31)},
+  });
+}
+
+// The keys as xterm sends them, whole and byte by byte; keys that no
+// terminal tells apart from another are left out.
+TEST(KeyDecoderTest, GivesWhatEveryBackendGivesForThePcKeyboardsKeys) {
+  for (const support::PcKeyboardCase& c : support::kPcKeyboardCases) {
+    if (!c.xterm) continue;
+    EXPECT_EQ(Printable(DecodeAll(*c.xterm)), Printable(c.pc)) << c.name;
+    EXPECT_EQ(Printable(DecodeByteByByte(*c.xterm)), Printable(c.pc)) << c.name << ", split";
+  }
+}
+
+TEST(KeyDecoderTest, TabBackspaceEscAndEnterWithModifiersGiveTheEnhancedKeyboardsCodes) {
+  ExpectCases({
+      {"Alt-Tab", "\x1b\t", Ext(165)},
+      {"Alt-Backspace as DEL", "\x1b\x7f", Ext(14)},
+      {"Alt-Backspace as BS", "\x1b\b", Ext(14)},
+      {"Alt-Backspace after rxvt's Alt", "\x1b\x1b\x7f", "\x1b" + Ext(14)},
+      {"Shift-Tab", "\x1b[Z", Ext(15)},
+      {"kitty Ctrl-Tab", "\x1b[9;5u", Ext(148)},
+      {"kitty Alt-Tab", "\x1b[9;3u", Ext(165)},
+      {"kitty Shift-Tab", "\x1b[9;2u", Ext(15)},
+      {"kitty Alt-Esc", "\x1b[27;3u", Ext(1)},
+      {"kitty Ctrl-Esc", "\x1b[27;5u", "\x1b"},
+      {"kitty Ctrl-Backspace", "\x1b[127;5u", "\x7f"},
+      {"kitty Alt-Backspace", "\x1b[127;3u", Ext(14)},
+      {"kitty Ctrl-Enter", "\x1b[13;5u", "\n"},
+      {"kitty Alt-Enter", "\x1b[13;3u", Ext(28)},
+      {"kitty Ctrl-[", "\x1b[91;5u", "\x1b"},
+      {"kitty Ctrl-2", "\x1b[50;5u", Ext(3)},
+      {"kitty Ctrl-1 has none", "\x1b[49;5u", ""},
+      {"kitty Alt-;", "\x1b[59;3u", Ext(39)},
   });
 }
 
@@ -471,8 +507,9 @@ TEST(KeyDecoderTest, ByteArrivingAfterTheDeadlineDoesNotJoinTheEsc) {
   EXPECT_EQ(keys, "\x1bx");
 }
 
-TEST(KeyDecoderTest, TwoEscKeysInOneReadAreTwoEscKeys) {
-  EXPECT_EQ(DecodeAll("\x1b\x1b"), "\x1b\x1b");
+TEST(KeyDecoderTest, EscEscAloneIsAltEscAndEscBeforeOtherKeysIsEsc) {
+  EXPECT_EQ(Printable(DecodeAll("\x1b\x1b")), Printable(Ext(1)));
+  EXPECT_EQ(Printable(DecodeAll("\x1b\x1bx")), Printable("\x1b" + Ext(45)));
   EXPECT_EQ(DecodeAll("\x1b\r"), "\x1b\r");  // Esc then Enter typed ahead
   EXPECT_EQ(Printable(DecodeAll("\x1b\x1b\x1b[A")), Printable(std::string("\x1b") += Ext(152)));
 }
@@ -785,10 +822,10 @@ TEST(KeyDecoderTest, PastedTextArrivesAsTypedKeys) {
 TEST(KeyDecoderTest, RandomInputGivesOnlyWellFormedKeysWhicheverWayItIsRead) {
   // Scan codes the decoder may produce after a 0.
   std::vector<bool> known(256, false);
-  for (int code : {3, 15}) known[code] = true;
-  for (int code = 16; code <= 25; ++code) known[code] = true;
-  for (int code = 30; code <= 38; ++code) known[code] = true;
-  for (int code = 44; code <= 50; ++code) known[code] = true;
+  for (int code : {1, 3, 14, 15, 28, 148, 165}) known[code] = true;
+  for (int code = 16; code <= 27; ++code) known[code] = true;
+  for (int code = 30; code <= 41; ++code) known[code] = true;
+  for (int code = 43; code <= 53; ++code) known[code] = true;
   for (int code = 59; code <= 68; ++code) known[code] = true;
   for (int code : {71, 72, 73, 75, 77, 79, 80, 81, 82, 83}) known[code] = true;
   for (int code = 84; code <= 141; ++code) known[code] = true;
@@ -834,9 +871,9 @@ TEST(KeyDecoderTest, RandomInputGivesOnlyWellFormedKeysWhicheverWayItIsRead) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // A paste goes on across the short pauses of a busy link, but one whose end
@@ -857,9 +894,9 @@ TEST(KeyDecoderTest, PasteSpansShortPausesAndEndsWhenItsBytesStop) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // Line noise too long to be a key is swallowed whole, in one read or cut
@@ -888,4 +925,4 @@ TEST(KeyDecoderTest, OverlongSequencesAreSwallowedHoweverTheyAreRead) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "screen/machine.h"
+#include "bytestream/colour_mapping.h"
+#include "bytestream/term_grid.h"
 #include "support/test_case.h"
-#include "terminal/colour_mapping.h"
-#include "terminal/term_grid.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::ExpectAllMatch;
@@ -125,4 +125,4 @@ TEST(ColourMapping, BlackPalette_IsBlackInEveryMode) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

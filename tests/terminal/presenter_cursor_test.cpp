@@ -7,11 +7,11 @@
 
 #include "screen/machine.h"
 #include "screen/snapshot.h"
-#include "terminal/cursor_appearance.h"
-#include "terminal/presenter.h"
+#include "bytestream/cursor_appearance.h"
+#include "bytestream/presenter.h"
 #include "support/test_case.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // Whether the cursor shows, and in what style when it does.
@@ -79,4 +79,4 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

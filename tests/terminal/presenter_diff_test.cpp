@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -278,4 +278,4 @@ TEST(PresenterDiff, EveryByteOnScreen_ReachesTheTerminalAsAPrintableGlyph) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -120,4 +120,4 @@ TEST(PresenterErase, FirstPaint_DrawsNoBlankTheClearAlreadyMade) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -10,7 +10,7 @@
 #include "codepage/cp437_glyphs.h"
 #include "support/test_case.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 // A byte's code point and the ASCII character that stands in for it.
@@ -85,4 +85,4 @@ TEST(Cp437Glyphs, OnlyZeroSpaceAnd255AreBlank) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

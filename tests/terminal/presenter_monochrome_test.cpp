@@ -7,10 +7,10 @@
 
 #include "screen/machine.h"
 #include "screen/snapshot.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::VtermScreen;
@@ -106,4 +106,4 @@ TEST(MonochromeDisplay, PaletteChangesShowNothing) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

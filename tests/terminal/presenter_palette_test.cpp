@@ -9,17 +9,18 @@
 
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/terminal_caps.h"
 #include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
 using support::VtermScreen;
+using terminal::PaletteProbe;
 
 // Every attribute once, over the screen: all 16 colours in use.
 screen::Snapshot Colourful() {
@@ -171,4 +172,4 @@ TEST(PaletteProbe, TheColourAnsweredBeforeTheAttributes_IsTheOnlyYes) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
 #include "support/vterm_screen_check.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -72,4 +72,4 @@ TEST(PresenterRepeat, WithoutRepeat_RunsAreDrawnGlyphByGlyph) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -8,14 +8,14 @@
 
 #include "screen/machine.h"
 #include "codepage/cp437_glyphs.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/snapshot_builder.h"
 #include "support/terminal_caps.h"
 #include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -129,4 +129,4 @@ TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

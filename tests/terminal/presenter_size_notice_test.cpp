@@ -6,11 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::VtermScreen;
@@ -64,4 +64,4 @@ TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
 }
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

@@ -10,12 +10,12 @@
 #include <tuple>
 
 #include "screen/machine.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "support/snapshot_builder.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
-namespace terminal {
+namespace bytestream {
 namespace {
 
 using support::TerminalShows;
@@ -260,4 +260,4 @@ INSTANTIATE_TEST_SUITE_P(Modes, PresenterOnTerminal,
                          CaseName);
 
 }  // namespace
-}  // namespace terminal
+}  // namespace bytestream

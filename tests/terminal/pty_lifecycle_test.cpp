@@ -109,13 +109,16 @@ TEST_P(PtyEndingSignalTest, SignalFromOutsideRestoresTheTerminalAndEndsByIt) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
   EXPECT_EQ(WTERMSIG(*status), c.signal);
+  if (!c.runsEndHook) {
+    EXPECT_FALSE(s.AwaitReport("HOOK", 100ms)) << "a signal that ends at once ran the end hook";
+  }
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
   EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PtyEndingSignalTest,
                          ::testing::Values(SignalCase{SIGTERM, true}, SignalCase{SIGHUP, true},
-                                           SignalCase{SIGINT, false}, SignalCase{SIGQUIT, false},
+                                           SignalCase{SIGINT, true}, SignalCase{SIGQUIT, false},
                                            SignalCase{SIGBUS, false}, SignalCase{SIGFPE, false},
                                            SignalCase{SIGRTMIN, false},
                                            SignalCase{SIGRTMIN + 7, false},
@@ -141,7 +144,7 @@ TEST_P(PtyTypedAheadSignalTest, KeysTypedAheadAreDiscardedWhenASignalEndsTheRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, PtyTypedAheadSignalTest,
-                         ::testing::Values(SIGINT, SIGUSR2, SIGRTMIN, SIGRTMAX),
+                         ::testing::Values(SIGQUIT, SIGUSR2, SIGRTMIN, SIGRTMAX),
                          [](const auto& info) { return SignalName(info.param); });
 
 struct CrashCase {
@@ -160,6 +163,7 @@ TEST_P(PtyCrashTest, CrashRestoresTheTerminalThenDiesOfTheSignal) {
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFSIGNALED(*status)) << *status;
   EXPECT_EQ(WTERMSIG(*status), c.signal);
+  EXPECT_FALSE(s.AwaitReport("HOOK", 100ms)) << "a crash ran the end hook";
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
   EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
 }

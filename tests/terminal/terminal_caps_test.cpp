@@ -22,6 +22,7 @@ namespace terminal {
 namespace {
 
 namespace fs = std::filesystem;
+using bytestream::ColourMode;
 
 // Entries compiled by the system's own tic into a scratch directory.
 class CompiledEntries : public testing::Test {
@@ -136,9 +137,9 @@ const char* FakeGetEnv(const char* name) {
   return it == gEnvironment->end() ? nullptr : it->second.c_str();
 }
 
-TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
+bytestream::TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
   gEnvironment = &env;
-  TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
+  bytestream::TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
   gEnvironment = nullptr;
   return caps;
 }
@@ -228,7 +229,7 @@ TEST(DetectCapsTest, BackColourEraseAndRepeatOnlyWhereTheEntrySaysSo) {
       {{xterm, std::nullopt}, {false, false}, "no entry: no guess"},
   };
   support::ExpectAllMatch(cases, [](const Terminal& t) {
-    TerminalCaps caps = Detect(t.first, t.second);
+    bytestream::TerminalCaps caps = Detect(t.first, t.second);
     return Erase{caps.backColourErase, caps.repeat};
   });
 }

@@ -15,8 +15,8 @@ namespace terminal {
 namespace {
 
 TEST(Utf8Probe, TheAnswerSaysHowManyColumnsTheCharacterTook) {
-  using Kind = TerminalAnswer::Kind;
-  const support::TestCase<TerminalAnswer, std::optional<bool>> cases[] = {
+  using Kind = bytestream::TerminalAnswer::Kind;
+  const support::TestCase<bytestream::TerminalAnswer, std::optional<bool>> cases[] = {
       {{Kind::CursorPosition, 1, 2, -1, ""}, true},
       {{Kind::CursorPosition, 1, 3, -1, ""}, false},
       {{Kind::CursorPosition, 1, 1, -1, ""}, std::nullopt, "nothing drawn: not its answer"},

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "screen/headless_console.h"
-#include "support/keys.h"
+#include "screen/key_codes.h"
 #include "support/test_case.h"
 #include "toolkit/window.h"
 #include "toolkit_fixture.h"
@@ -78,11 +78,11 @@ TEST_F(LineEditorTest, EndingKeysGiveTheirResultAndStoreTheText) {
   const support::TestCase<std::string, std::uint8_t> cases[] = {
       {"\r", 0, "Enter"},
       {"\x1B", 27, "Esc"},
-      {support::ExtendedKey(72), 72, "Up"},
-      {support::ExtendedKey(80), 80, "Down"},
-      {support::ExtendedKey(73), 73, "PgUp"},
-      {support::ExtendedKey(81), 81, "PgDn"},
-      {support::ExtendedKey(82), 82, "Ins"},
+      {screen::ExtendedKey(72), 72, "Up"},
+      {screen::ExtendedKey(80), 80, "Down"},
+      {screen::ExtendedKey(73), 73, "PgUp"},
+      {screen::ExtendedKey(81), 81, "PgDn"},
+      {screen::ExtendedKey(82), 82, "Ins"},
   };
   support::ForEachCase(cases, [&](const std::string& key, std::uint8_t result) {
     console.machine().keys.clear();

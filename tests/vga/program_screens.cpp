@@ -8,7 +8,7 @@
 namespace vga {
 
 std::vector<ProgramScreen> ProgramScreens() {
-  const std::string down = support::ExtendedKey(screen::kScanDown);
+  const std::string down = screen::ExtendedKey(screen::kScanDown);
   return {
       {"title", ""},
       {"form", down + down + "\rzork\rann smith"},

@@ -12,7 +12,7 @@ FakePage gPage;
 void Deliver(std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     gPage.now = std::max(gPage.now, gPage.keys.front().at);
-    gPage.console->QueueKeys(gPage.keys.front().bytes);
+    gPage.backend->QueueKeys(gPage.keys.front().bytes);
     gPage.keys.erase(gPage.keys.begin());
   }
 }

@@ -50,7 +50,7 @@ struct PageExit {
 struct FakePage {
   double now = 1000;              // the page has been loading for a second
   double closesAt = 1e12;         // no await goes past this
-  WebConsole* console = nullptr;  // where arriving keys go
+  WebBackend* backend = nullptr;  // where arriving keys go
   std::vector<PageKeys> keys;     // still to come, in time order
   std::vector<PageAwait> awaits;
   std::vector<PagePicture> pictures;

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/pc_keyboard_cases.h"
+
 namespace web {
 namespace {
 
@@ -48,6 +50,8 @@ const std::vector<KeyCase> kKeyCases = {
     {{.code = "Backspace", .key = "Backspace", .ctrl = true}, Key(127)},
     {{.code = "Tab", .key = "Tab"}, Key(9)},
     {{.code = "Tab", .key = "Tab", .shift = true}, Ext(15)},
+    {{.code = "Tab", .key = "Tab", .ctrl = true}, Ext(148)},
+    {{.code = "Comma", .key = ",", .character = U',', .alt = true}, Ext(51)},
     {{.code = "KeyA", .key = "a", .character = U'a'}, "a"},
     {{.code = "KeyA", .key = "A", .character = U'A', .shift = true}, "A"},
     {{.code = "Digit1", .key = "!", .character = U'!', .shift = true}, "!"},
@@ -78,6 +82,18 @@ TEST(PcKeysOfTest, BrowserKeysGiveThePcKeyCodes) {
   }
 }
 
+TEST(PcKeysOfTest, GivesWhatEveryBackendGivesForThePcKeyboardsKeys) {
+  for (const support::PcKeyboardCase& c : support::kPcKeyboardCases) {
+    const KeyEvent event{.code = c.code,
+                         .key = c.key,
+                         .character = c.key.size() == 1 ? static_cast<char32_t>(c.key[0]) : 0,
+                         .shift = c.held.shift,
+                         .ctrl = c.held.ctrl,
+                         .alt = c.held.alt};
+    EXPECT_EQ(PcKeysOf(event), c.pc) << c.name;
+  }
+}
+
 // Keys the PC has no code for stay the browser's.
 TEST(PcKeysOfTest, KeysThePcLacksAreLeftToTheBrowser) {
   const std::vector<KeyEvent> events = {
@@ -89,8 +105,8 @@ TEST(PcKeysOfTest, KeysThePcLacksAreLeftToTheBrowser) {
       {.code = "KeyV", .key = "v", .character = U'v', .ctrl = true},    // the paste, as text
       {.code = "KeyC", .key = "c", .character = U'c', .meta = true},
       {.code = "ArrowUp", .key = "ArrowUp", .meta = true},
-      {.code = "Tab", .key = "Tab", .ctrl = true},
-      {.code = "Comma", .key = ",", .character = U',', .alt = true},
+      {.code = "Digit1", .key = "1", .character = U'1', .ctrl = true},
+      {.code = "IntlBackslash", .key = "<", .character = U'<', .alt = true},
   };
   for (const KeyEvent& e : events) {
     EXPECT_EQ(PcKeysOf(e), "") << "code " << e.code << ", key " << e.key;

@@ -2,14 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/form_file_images.h"
 #include "app/form_file_io.h"
+#include "app/program.h"
 #include "fake_page.h"
 #include "screen/key_codes.h"
-#include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "vga/program_screens.h"
 #include "vga/render_snapshot.h"
@@ -28,16 +30,17 @@ std::vector<KeptFile> MarkedForms() {
 }
 
 std::string Down() {
-  return support::ExtendedKey(screen::kScanDown);
+  return screen::ExtendedKey(screen::kScanDown);
 }
 
-// The program on the web console, with the fake page as its browser, in a
-// scratch folder of its own.
+// The program on the web console, with the fake page as its browser and the
+// page's folder in memory, run in a scratch folder of its own that nothing
+// should reach.
 class WebConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetThePage();
-    ASSERT_FALSE(scratch_.path().empty()) << "no scratch directory";
+    ASSERT_TRUE(scratch_.entered()) << "no scratch directory";
   }
 
   void KeysAt(double ms, std::string bytes) {
@@ -47,12 +50,13 @@ class WebConsoleTest : public ::testing::Test {
   // Runs the program until it ends or the page closes; the exit code, if
   // it ended.
   std::optional<int> Run() {
-    WebConsole console(&MarkedForms, scratch_.path().string());
-    ThePage().console = &console;
+    auto backend = std::make_unique<WebBackend>(&MarkedForms, folder_);
+    ThePage().backend = backend.get();
+    screen::Console console(std::move(backend));
     screen::ConsoleBinding binding(console);
-    app::FormFileIo formFileIo;
+    const app::FormFileIo formFileIo{folder_};
     try {
-      support::EnterProgram(formFileIo, scratch_.path());
+      app::RunProgram(formFileIo);
     } catch (const PageExit& exit) {
       return exit.code;
     } catch (const PageClosed&) {
@@ -60,7 +64,10 @@ class WebConsoleTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  support::ScratchDir scratch_;
+  // The current folder: the program writes nothing to the disk.
+  support::CurrentScratchDir scratch_;
+  // The page's folder.
+  MemoryFolder folder_;
 };
 
 TEST_F(WebConsoleTest, InTheMenuTheProgramSleepsUntilAKeyAndTheCanvasShowsTheRenderersPicture) {
@@ -128,6 +135,8 @@ TEST_F(WebConsoleTest, WhatThePageKeepsWhileTypingIsTheFileTheSavingScreenThenOf
   EXPECT_EQ(page.offers[0].file.bytes, beforeLeaving->files[0].bytes);
   EXPECT_LT(page.offers[0].at, spaceAt) << "offered while the saving screen waits for its key";
   EXPECT_EQ(page.endedWith, 0);
+  EXPECT_EQ(folder_.Files().count("rip_app.qel"), 1u) << "the file is in the page's folder";
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "the page writes nothing to a disk";
 }
 
 TEST_F(WebConsoleTest, NothingIsKeptBeforeAFormIsOpenedAndNoFileIsOffered) {

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/pc_keyboard_cases.h"
 
 namespace window {
 namespace {
@@ -83,6 +87,77 @@ TEST(PcKeyOfKeyDown, GivesThePcKeyCodesOfTheEnhancedKeyboard) {
   for (const KeyCase& c : cases) {
     EXPECT_EQ(PcKeyOfKeyDown(c.key, c.modifiers), c.pc)
         << SDL_GetKeyName(c.key) << " modifiers " << std::hex << c.modifiers;
+  }
+}
+
+// The SDL key of a physical key as a browser names it.
+SDL_Keycode SdlKeyOf(std::string_view code) {
+  if (code.size() == 4 && code.starts_with("Key")) return SDLK_a + (code[3] - 'A');
+  if (code.size() == 6 && code.starts_with("Digit")) return SDLK_0 + (code[5] - '0');
+  static constexpr std::pair<std::string_view, SDL_Keycode> kKeys[] = {
+      {"BracketLeft", SDLK_LEFTBRACKET},
+      {"BracketRight", SDLK_RIGHTBRACKET},
+      {"Semicolon", SDLK_SEMICOLON},
+      {"Quote", SDLK_QUOTE},
+      {"Backquote", SDLK_BACKQUOTE},
+      {"Backslash", SDLK_BACKSLASH},
+      {"Comma", SDLK_COMMA},
+      {"Period", SDLK_PERIOD},
+      {"Slash", SDLK_SLASH},
+      {"Minus", SDLK_MINUS},
+      {"Equal", SDLK_EQUALS},
+      {"Escape", SDLK_ESCAPE},
+      {"Backspace", SDLK_BACKSPACE},
+      {"Tab", SDLK_TAB},
+      {"Enter", SDLK_RETURN},
+      {"F1", SDLK_F1},
+      {"F2", SDLK_F2},
+      {"F3", SDLK_F3},
+      {"F4", SDLK_F4},
+      {"F5", SDLK_F5},
+      {"F6", SDLK_F6},
+      {"F7", SDLK_F7},
+      {"F8", SDLK_F8},
+      {"F9", SDLK_F9},
+      {"F10", SDLK_F10},
+      {"F11", SDLK_F11},
+      {"F12", SDLK_F12},
+      {"Insert", SDLK_INSERT},
+      {"Delete", SDLK_DELETE},
+      {"Home", SDLK_HOME},
+      {"End", SDLK_END},
+      {"PageUp", SDLK_PAGEUP},
+      {"PageDown", SDLK_PAGEDOWN},
+      {"ArrowUp", SDLK_UP},
+      {"ArrowDown", SDLK_DOWN},
+      {"ArrowLeft", SDLK_LEFT},
+      {"ArrowRight", SDLK_RIGHT},
+      {"Numpad0", SDLK_KP_0},
+      {"Numpad1", SDLK_KP_1},
+      {"Numpad2", SDLK_KP_2},
+      {"Numpad3", SDLK_KP_3},
+      {"Numpad4", SDLK_KP_4},
+      {"Numpad5", SDLK_KP_5},
+      {"Numpad6", SDLK_KP_6},
+      {"Numpad7", SDLK_KP_7},
+      {"Numpad8", SDLK_KP_8},
+      {"Numpad9", SDLK_KP_9},
+      {"NumpadDecimal", SDLK_KP_PERIOD},
+      {"NumpadEnter", SDLK_KP_ENTER},
+  };
+  for (const auto& [name, key] : kKeys) {
+    if (name == code) return key;
+  }
+  ADD_FAILURE() << "no SDL key for " << code;
+  return SDLK_UNKNOWN;
+}
+
+// Num Lock is off: the keypad's rows are its grey keys.
+TEST(PcKeyOfKeyDown, GivesWhatEveryBackendGivesForThePcKeyboardsKeys) {
+  for (const support::PcKeyboardCase& c : support::kPcKeyboardCases) {
+    Uint16 modifiers = (c.held.shift ? KMOD_LSHIFT : 0) | (c.held.ctrl ? KMOD_LCTRL : 0) |
+                       (c.held.alt ? KMOD_LALT : 0);
+    EXPECT_EQ(PcKeyOfKeyDown(SdlKeyOf(c.code), modifiers), c.pc) << c.name;
   }
 }
 

@@ -1,9 +1,11 @@
 // Whole runs of the program in the window backend, under SDL's dummy video
-// driver, with the keys given as SDL events.
+// driver, with the keys given as SDL events and signals sent to it; and the
+// same signal to the terminal program, for the same end.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,13 +14,17 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form_file_io.h"
 #include "app/form_files.h"
+#include "app/program.h"
+#include "host/system_file_io.h"
+#include "support/app_session.h"
 #include "support/expected_form_file.h"
-#include "support/program_run.h"
 #include "support/scratch_dir.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -67,25 +73,26 @@ struct Step {
 // The characters of the 80x25 cells, row after row.
 using ScreenText = std::string;
 
-// The window console with a user at the keyboard: each step's events are
+// The window backend with a user at the keyboard: each step's events are
 // posted to SDL's queue once the program has taken every key before them
 // and sleeps until the next one comes, so the run goes the same way however fast
 // the machine is. Before each step it writes what the window last showed
 // to `shownFd`.
-class ScriptedWindowConsole : public WindowConsole {
+class ScriptedWindowBackend : public WindowBackend {
  public:
-  ScriptedWindowConsole(std::deque<Step> steps, int shownFd)
-      : WindowConsole(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
+  ScriptedWindowBackend(std::deque<Step> steps, int shownFd)
+      : WindowBackend(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
 
  protected:
   bool Show(const screen::Snapshot& snapshot) override {
     shown_.clear();
     for (int i = 0; i < screen::kVideoBytes; i += 2) shown_ += static_cast<char>(snapshot.video[i]);
-    return WindowConsole::Show(snapshot);
+    return WindowBackend::Show(snapshot);
   }
-  void ReadInput(screen::KeyQueue& keys) override {
-    WindowConsole::ReadInput(keys);
+  bool Read(screen::KeyQueue& keys) override {
+    bool more = WindowBackend::Read(keys);
     keysTaken_ = keys.empty();
+    return more;
   }
   void Await(screen::Nanos deadline, bool wakeOnInput) override {
     // Only a wait for a key: sleeps with a deadline are the program's own
@@ -93,7 +100,7 @@ class ScriptedWindowConsole : public WindowConsole {
     if (keysTaken_ && wakeOnInput && deadline == std::numeric_limits<screen::Nanos>::max()) {
       PostNextStep();
     }
-    WindowConsole::Await(deadline, wakeOnInput);
+    WindowBackend::Await(deadline, wakeOnInput);
   }
 
  private:
@@ -113,6 +120,20 @@ class ScriptedWindowConsole : public WindowConsole {
   ScreenText shown_ = ScreenText(screen::kColumns * screen::kRows, ' ');
 };
 
+// The operating system's files, except that the first write of a form file
+// raises `signal` (when not 0) first, as if it came in the middle of a save.
+class SignallingFileIo : public host::SystemFileIo {
+ public:
+  explicit SignallingFileIo(int signal) : signal_(signal) {}
+  int Write(int handle, std::string_view bytes) override {
+    if (const int s = std::exchange(signal_, 0)) raise(s);
+    return SystemFileIo::Write(handle, bytes);
+  }
+
+ private:
+  int signal_;
+};
+
 struct RunResult {
   int exitCode = -1;   // when it exited
   int signal = 0;      // when a signal ended it
@@ -126,25 +147,32 @@ std::string Row(const ScreenText& screen, int row) {
 }
 
 // Runs the program in a child process on the scripted window console, in
-// `dir`.
-RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps) {
+// `dir`; with `signalInSave`, that signal comes at the first write of a
+// form file.
+RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps,
+                      int signalInSave = 0) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
     try {
+      // No core file from the signals that would leave one.
+      const rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
       if (!LoadSdl(nullptr)) _exit(89);
       SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
       if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
-      auto* console = new ScriptedWindowConsole(std::move(steps), fds[1]);
+      auto* backend = new ScriptedWindowBackend(std::move(steps), fds[1]);
       std::string why;
-      if (!console->Open(&why)) _exit(91);
+      if (!backend->Open(&why)) _exit(91);
+      auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
       static screen::ConsoleBinding binding(*console);
-      static app::FormFileIo formFileIo;
+      static SignallingFileIo systemFiles(signalInSave);
+      static const app::FormFileIo formFileIo{systemFiles, dir.string()};
       console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-      support::EnterProgram(formFileIo, dir);
+      app::RunProgram(formFileIo);
     } catch (...) {
     }
     _exit(92);
@@ -229,19 +257,111 @@ TEST_F(WindowRunTest, ClosingTheWindowInAFieldSavesTheMarkedFormAsAHangUp) {
   EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
-TEST_F(WindowRunTest, ATerminationRequestSavesTheMarkedFormAndEndsAsTheSignalDoes) {
+class WindowEndRequestTest : public WindowRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowEndRequestTest, AnEndRequestSavesTheMarkedFormAndEndsAsTheSignalDoes) {
+  const int signal = GetParam();
   std::deque<Step> steps = FillTheRipForm();
-  steps.push_back(Step(SIGTERM));
+  steps.push_back(Step(signal));
   RunResult r = RunInWindow(dir_, steps);
-  EXPECT_EQ(r.signal, SIGTERM);
+  EXPECT_EQ(r.signal, signal);
   EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowEndRequestTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A signal, and whether the marked form is written before the run ends.
+struct SignalCase {
+  int signal;
+  bool savesForm;
+};
+
+std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  return sigabbrev_np(info.param.signal);
+}
+
+class WindowSignalInSaveTest : public WindowRunTest,
+                               public ::testing::WithParamInterface<SignalCase> {};
+
+// The old form file stands; a signal comes once its replacement is begun.
+TEST_P(WindowSignalInSaveTest, NoTemporaryFileOutlivesTheRun) {
+  const SignalCase c = GetParam();
+  const std::string oldForm = "the old rip form\r\n";
+  std::ofstream(dir_ / "rip_app.qel", std::ios::binary) << oldForm;
+  std::deque<Step> steps = FillTheRipForm();
+  steps.push_back({KeyDown(SDLK_ESCAPE)});  // back to the menu
+  steps.push_back({KeyDown(SDLK_ESCAPE)});  // leave: the saving screen writes
+  RunResult r = RunInWindow(dir_, steps, c.signal);
+  EXPECT_EQ(r.signal, c.signal);
+  EXPECT_EQ(Names(), std::vector<std::string>{"rip_app.qel"});
+  EXPECT_EQ(Read("rip_app.qel"),
+            c.savesForm ? support::ExpectedArtistFile({"zork", "ann smith"}) : oldForm);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalInSaveTest,
+                         ::testing::Values(SignalCase{SIGINT, true}, SignalCase{SIGTERM, true},
+                                           SignalCase{SIGQUIT, false}, SignalCase{SIGSEGV, false},
+                                           SignalCase{SIGABRT, false}),
+                         SignalCaseName);
 
 TEST_F(WindowRunTest, ClosingTheWindowInTheMenuWithNothingMarkedWritesNothing) {
   RunResult r = RunInWindow(dir_, {{KeyDown(SDLK_DOWN)}, {Quit()}});
   EXPECT_EQ(r.signal, SIGHUP);
   EXPECT_TRUE(Names().empty());
 }
+
+// The same signal mid-form in the terminal (the real program on a
+// pseudo-terminal) and in the window: the same end, the same files.
+class BothBackendsSignalTest : public WindowRunTest,
+                               public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(BothBackendsSignalTest, TheRunEndsTheSameWayWithTheSameFiles) {
+  const int signal = GetParam().signal;
+  std::deque<Step> steps = FillTheRipForm();
+  steps.push_back(Step(signal));
+  const RunResult window = RunInWindow(dir_, steps);
+
+  support::ScratchDir terminalDir;
+  ASSERT_FALSE(terminalDir.path().empty()) << "no scratch directory";
+  support::RunOptions options;
+  options.workDir = terminalDir.path();
+  options.beforeExec = [] {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+  };
+  support::AppSession app(options);
+  ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··")) << app.Text(1, 17, 80);
+  app.Type(std::string(support::kDownKey) + std::string(support::kDownKey));
+  ASSERT_TRUE(app.AwaitText(4, 19, "rip>")) << app.Text(1, 19, 80);
+  app.Type(support::kEnterKey);
+  app.Type("zork\rann smith");
+  ASSERT_TRUE(app.AwaitCondition([&] {
+    return app.Text(1, 4, 80).find("ann smith") != std::string::npos;
+  })) << app.Text(1, 4, 80);
+  app.Signal(signal);
+  const std::optional<int> status = app.AwaitEnd();
+  ASSERT_TRUE(status) << "the terminal run did not end";
+
+  ASSERT_TRUE(WIFSIGNALED(*status)) << *status;
+  EXPECT_EQ(WTERMSIG(*status), signal);
+  EXPECT_EQ(window.signal, WTERMSIG(*status));
+  EXPECT_EQ(window.exitCode, -1) << "the window exited instead";
+  EXPECT_EQ(Names(), terminalDir.Names());
+  if (GetParam().savesForm) {
+    ASSERT_EQ(terminalDir.Names(), std::vector<std::string>{"rip_app.qel"});
+    EXPECT_EQ(terminalDir.Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
+    EXPECT_EQ(Read("rip_app.qel"), terminalDir.Read("rip_app.qel"));
+  } else {
+    EXPECT_TRUE(terminalDir.Names().empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BothBackendsSignalTest,
+                         ::testing::Values(SignalCase{SIGHUP, true}, SignalCase{SIGTERM, true},
+                                           SignalCase{SIGINT, true}, SignalCase{SIGQUIT, false},
+                                           SignalCase{SIGUSR1, false}),
+                         SignalCaseName);
 
 }  // namespace
 }  // namespace window

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "screen/file_io.h"
 #include "screen/pstring.h"
 
 namespace app {
@@ -30,11 +31,12 @@ using EnvironmentLookup = std::function<const char*(const char*)>;
 
 // `args` are the arguments after the program name. Each setting comes from
 // its option, else its environment variable, else its default: the
-// build's `defaultRecruiter` (UTF-8) and the current folder. Returns the
-// exit code when the run ends here, having written the answer to `out` or
-// the error to `err`; nothing when the program is to run with `settings`.
+// build's `defaultRecruiter` (UTF-8) and the current folder; `files` checks
+// the folder. Returns the exit code when the run ends here, having written
+// the answer to `out` or the error to `err`; nothing when the program is to
+// run with `settings`.
 std::optional<int> HandleCommandLine(std::span<const std::string_view> args,
-                                     const EnvironmentLookup& environment,
+                                     const EnvironmentLookup& environment, screen::FileIo& files,
                                      std::string_view defaultRecruiter, RunSettings& settings,
                                      std::ostream& out, std::ostream& err);
 

@@ -1,41 +1,27 @@
 #pragma once
 
-// What writing a form file asks of the operating system, kept behind one
-// narrow seam so that a test can make any single step fail. Every operation
-// returns 0, or the errno value that describes its failure. The program entry
-// passes the operating system's io (this class as it stands) to the saving
-// code; a test passes one of its own.
-
-#include <sys/types.h>
+// Where the form files go and what writes them there: the folder and the
+// machine's file io (screen/file_io.h), which the program entry chooses and
+// passes to the saving code. A test passes a folder and an io of its own.
 
 #include <string>
 #include <string_view>
 
+#include "screen/file_io.h"
+
 namespace app {
 
-class FormFileIo {
- public:
-  virtual ~FormFileIo() = default;
+// The io must outlive every use of this; the folder is the current one
+// unless the command line or the environment names another.
+struct FormFileIo {
+  screen::FileIo& files;
+  std::string folder = ".";
 
-  // 0 when `name` may be replaced: nothing has that name, or a symbolic link
-  // (which is replaced, never followed), or a file the user may write. A file
-  // without any write permission is read-only for everyone, root included.
-  virtual int CheckReplaceable(const std::string& name);
-  // Creates a new, empty file beside `name`, in the same folder (never an
-  // existing one), open for writing. It has the permission bits of the file it is to replace,
-  // or `newFileMode` less the umask when `name` is no file yet (or a
-  // symbolic link). Until Rename or Discard, a run that dies removes it.
-  virtual int CreateTemporary(const std::string& name, mode_t newFileMode, std::string& tempName,
-                              int& fd);
-  // Writes all of `bytes`, or fails.
-  virtual int Write(int fd, std::string_view bytes);
-  // Flushes the file's contents to the disk.
-  virtual int Sync(int fd);
-  virtual int Close(int fd);
-  // Puts `from` in the place of `to` in one step.
-  virtual int Rename(const std::string& from, const std::string& to);
-  // Removes a temporary file that will not be used; nothing is reported.
-  virtual void Discard(const std::string& tempName);
+  // `fileName` in the folder; in the current folder the bare name says the
+  // same.
+  std::string PathOf(std::string_view fileName) const {
+    return folder == "." ? std::string(fileName) : folder + "/" + std::string(fileName);
+  }
 };
 
 }  // namespace app

@@ -13,9 +13,6 @@ namespace app {
 // The recruiter's address: the build's default until the command line or
 // the environment gives another at start-up.
 extern screen::PString RecruiterAddress;
-// The folder the form files are written to: the current one unless the
-// command line or the environment names another at start-up.
-extern std::string FormFileFolder;
 
 // The 10 banner lines that open every form file, each ended by CR LF.
 std::string_view FormFileBanner();
@@ -24,13 +21,13 @@ std::string_view FormFileBanner();
 std::string FormFileFooter();
 
 // Turns InfoWindow into the saving screen, writes every marked form through
-// `io` and waits for a key. When a file fails, the other marked forms are still
+// `io` (into its folder) and waits for a key. When a file fails, the other marked forms are still
 // written; then each failure is reported on stderr and the run ends with the
 // I/O error number of the first one.
-void SaveMarkedForms(FormFileIo& io);
+void SaveMarkedForms(const FormFileIo& io);
 
-// The same writing without the key wait, for a run that a hang-up or a
-// termination request ends.
-void SaveMarkedFormsUnattended(FormFileIo& io);
+// The same writing without the key wait, for a run that a hang-up, a
+// termination request or an interrupt ends.
+void SaveMarkedFormsUnattended(const FormFileIo& io);
 
 }  // namespace app

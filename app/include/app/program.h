@@ -11,6 +11,6 @@ namespace app {
 // after the closing credit. A failed form file ends it earlier, with the I/O
 // error number. The form files are written through `io`, which outlives the
 // run.
-[[noreturn]] void RunProgram(FormFileIo& io);
+[[noreturn]] void RunProgram(const FormFileIo& io);
 
 }  // namespace app

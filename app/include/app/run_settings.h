@@ -8,13 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "screen/file_io.h"
 #include "screen/pstring.h"
 
 namespace app {
 
-// The saving screen appends 42 characters to the address in one PString of
-// 255, so a longer address would lose the end of that line.
-inline constexpr std::size_t kMaxRecruiterAddress = 213;
+// The saving screen centres the address and 42 more characters between
+// frame columns 65 apart: a longer address would lose its first character
+// to the frame, or blank the line. The group would never get mail.
+inline constexpr std::size_t kMaxRecruiterAddress = 22;
 
 // `utf8` as code page 437 bytes in `address`. The reason it is refused
 // otherwise: empty, too long, not UTF-8, a control character, or a
@@ -22,8 +24,9 @@ inline constexpr std::size_t kMaxRecruiterAddress = 213;
 std::optional<std::string> ParseRecruiterAddress(std::string_view utf8, screen::PString& address);
 
 // Why `path` cannot take the form files: empty, holding a control
-// character, missing, or not a folder. Nothing when it can.
-std::optional<std::string> CheckOutputFolder(std::string_view path);
+// character, missing, or not a folder, as `files` finds it. Nothing when it
+// can.
+std::optional<std::string> CheckOutputFolder(std::string_view path, screen::FileIo& files);
 
 // `text` with every byte outside printable ASCII written as \xNN, so that a
 // value quoted in a message cannot drive the terminal it is shown on.

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "terminal/detect_caps.h"
 #include "terminal/terminal_console.h"
@@ -59,7 +60,8 @@ std::unique_ptr<screen::Console> CreateConsole(std::string* whyNot) {
   std::setlocale(LC_CTYPE, previous.c_str());
   setup.caps = DetectCaps(GetEnvironment, terminfo, utf8);
   setup.cursorShapes = KnowsCursorShapes(GetEnvironment);
-  return std::make_unique<TerminalConsole>(setup);
+  auto backend = std::make_unique<TerminalBackend>(setup);
+  return std::make_unique<screen::Console>(std::move(backend), MachineOf(setup));
 }
 
 }  // namespace terminal

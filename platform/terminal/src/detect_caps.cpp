@@ -14,22 +14,22 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
   return s.substr(0, prefix.size()) == prefix;
 }
 
-ColourMode DetectColour(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo) {
+bytestream::ColourMode DetectColour(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo) {
   // https://no-color.org: set and not empty.
-  if (!Env(getenv, "NO_COLOR").empty()) return ColourMode::Monochrome;
+  if (!Env(getenv, "NO_COLOR").empty()) return bytestream::ColourMode::Monochrome;
   std::string_view colorterm = Env(getenv, "COLORTERM");
-  if (colorterm == "truecolor" || colorterm == "24bit") return ColourMode::TrueColour;
+  if (colorterm == "truecolor" || colorterm == "24bit") return bytestream::ColourMode::TrueColour;
   std::string_view term = Env(getenv, "TERM");
   if (terminfo) {
-    if (terminfo->rgb || terminfo->tc) return ColourMode::TrueColour;
-    if (terminfo->colours >= 256) return ColourMode::Palette256;
+    if (terminfo->rgb || terminfo->tc) return bytestream::ColourMode::TrueColour;
+    if (terminfo->colours >= 256) return bytestream::ColourMode::Palette256;
     // Fewer than the eight ANSI colours (vt100 has none at all).
-    if (terminfo->colours < 8) return ColourMode::Monochrome;
-    return ColourMode::Ansi16;
+    if (terminfo->colours < 8) return bytestream::ColourMode::Monochrome;
+    return bytestream::ColourMode::Ansi16;
   }
-  if (term.find("direct") != std::string_view::npos) return ColourMode::TrueColour;
-  if (term.find("256col") != std::string_view::npos) return ColourMode::Palette256;
-  return ColourMode::Ansi16;
+  if (term.find("direct") != std::string_view::npos) return bytestream::ColourMode::TrueColour;
+  if (term.find("256col") != std::string_view::npos) return bytestream::ColourMode::Palette256;
+  return bytestream::ColourMode::Ansi16;
 }
 
 // Only terminals known to take DECSET 2026; inside tmux or screen the
@@ -54,8 +54,9 @@ bool DetectSynchronizedUpdate(GetEnv getenv, const std::optional<TerminfoFacts>&
 
 }  // namespace
 
-TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo, bool utf8) {
-  TerminalCaps caps;
+bytestream::TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo,
+                                    bool utf8) {
+  bytestream::TerminalCaps caps;
   caps.colour = DetectColour(getenv, terminfo);
   caps.utf8 = utf8;
   caps.synchronizedUpdate = DetectSynchronizedUpdate(getenv, terminfo);
@@ -66,7 +67,7 @@ TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& termi
   // The Linux console takes OSC for its own palette sequences and would
   // print the rest of the question; without colours there is no palette.
   const bool linuxConsole = StartsWith(Env(getenv, "TERM"), "linux");
-  const bool monochrome = caps.colour == ColourMode::Monochrome;
+  const bool monochrome = caps.colour == bytestream::ColourMode::Monochrome;
   caps.paletteQuery = !linuxConsole && !monochrome;
   // The Linux console would show part of the sequence; without colours the
   // theme's own cursor already stands out against the theme's own colours.

@@ -2,16 +2,16 @@
 
 namespace terminal {
 
-void PaletteProbe::Take(const TerminalAnswer& answer) {
+void PaletteProbe::Take(const bytestream::TerminalAnswer& answer) {
   if (verdict_ != Verdict::Waiting) return;
   switch (answer.kind) {
-    case TerminalAnswer::Kind::PaletteColour:
+    case bytestream::TerminalAnswer::Kind::PaletteColour:
       if (answer.index == 0) colourAnswered_ = true;
       break;
-    case TerminalAnswer::Kind::DeviceAttributes:
+    case bytestream::TerminalAnswer::Kind::DeviceAttributes:
       verdict_ = colourAnswered_ ? Verdict::Redefinable : Verdict::Fixed;
       break;
-    case TerminalAnswer::Kind::CursorPosition:
+    case bytestream::TerminalAnswer::Kind::CursorPosition:
       break;
   }
 }

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <limits>
 
-#include "screen/host_process.h"
-#include "terminal/terminal_control.h"
+#include "host/process.h"
+#include "bytestream/terminal_control.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
 
@@ -41,44 +41,46 @@ int OpenNonBlocking(int fd) {
 
 }  // namespace
 
-TerminalConsole::TerminalConsole(const TerminalSetup& setup)
+screen::MachineConfig MachineOf(const TerminalSetup& setup) {
+  if (setup.caps.colour == bytestream::ColourMode::Monochrome) {
+    return {.adapter = screen::DisplayAdapter::Monochrome};
+  }
+  return {};
+}
+
+TerminalBackend::TerminalBackend(const TerminalSetup& setup)
     : setup_(setup),
       frameFd_(OpenNonBlocking(setup.outFd)),
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             GiveBackSequence(setup.caps, setup.cursorShapes), PaletteResetSequence()),
-      clockOrigin_(screen::MonotonicNanos()) {
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes),
+             bytestream::PaletteResetSequence()),
+      clockOrigin_(host::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
-  if (setup.caps.colour == ColourMode::Monochrome) {
-    // A PC with a monochrome display adapter: the program's colour test
-    // picks B000h, and the colour status port does not answer there.
-    machine().equipment = screen::kEquipmentMono;
-    machine().statusPortLive = false;
-  }
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
   if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
 }
 
-TerminalConsole::~TerminalConsole() {
+TerminalBackend::~TerminalBackend() {
   FlushAll();
   GiveBack();
   if (ownFrameFd_) close(frameFd_);
 }
 
-Nanos TerminalConsole::ClockNow() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+Nanos TerminalBackend::Now() const {
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
-void TerminalConsole::TakeTerminal() {
+void TerminalBackend::TakeTerminal() {
   termios raw = RawMode(setup_.original);
   tcsetattr(setup_.inFd, TCSADRAIN, &raw);
   // After a stop the give-back ended whatever was cut short; the rest of
   // it would only be drawn over.
   pending_.clear();
   cut_ = false;
-  Write(TakeOverSequence());
+  Write(bytestream::TakeOverSequence());
   if (!utf8Probed_) {
     utf8Probed_ = true;
     if (!setup_.caps.utf8) ProbeUtf8();
@@ -86,16 +88,16 @@ void TerminalConsole::TakeTerminal() {
   CheckSize();
 }
 
-void TerminalConsole::ProbeUtf8() {
+void TerminalBackend::ProbeUtf8() {
   Write(Utf8ProbeSequence());
   decoder_.ExpectCursorReport(true);
   awaitingProbe_ = true;
-  const Nanos deadline = ClockNow() + kUtf8ProbeWait;
+  const Nanos deadline = Now() + kUtf8ProbeWait;
   // Keys typed meanwhile are kept; the wait ends with the answer, or with a
   // read's worth of keys in front of it (the answer is then taken late).
-  for (Nanos now = ClockNow();
+  for (Nanos now = Now();
        awaitingProbe_ && now < deadline && decoded_.empty() && !guard_.TerminalGone();
-       now = ClockNow()) {
+       now = Now()) {
     Nanos left = deadline - now;
     timespec timeout{static_cast<time_t>(left / 1'000'000'000),
                      static_cast<long>(left % 1'000'000'000)};
@@ -105,9 +107,9 @@ void TerminalConsole::ProbeUtf8() {
   Write(Utf8ProbeErase());
 }
 
-void TerminalConsole::TakeAnswers() {
+void TerminalBackend::TakeAnswers() {
   bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
-  for (const TerminalAnswer& answer : decoder_.TakeAnswers()) {
+  for (const bytestream::TerminalAnswer& answer : decoder_.TakeAnswers()) {
     probe_.Take(answer);
     if (!awaitingProbe_) continue;
     std::optional<bool> utf8 = Utf8FromAnswer(answer);
@@ -122,12 +124,12 @@ void TerminalConsole::TakeAnswers() {
   // Before the first colour is set: from here on every end resets them.
   guard_.SetPaletteRedefined();
   presenter_.UsePaletteColours();
-  // Reported at the core's next PollEvents, which the next Await does not
+  // Reported at the core's next Poll, which the next Await does not
   // keep waiting for.
   paletteSwitched_ = true;
 }
 
-void TerminalConsole::CheckSize() {
+void TerminalBackend::CheckSize() {
   winsize size{};
   bool known = ioctl(setup_.outFd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0;
   bool wasTooSmall = tooSmall_;
@@ -138,26 +140,28 @@ void TerminalConsole::CheckSize() {
   if (tooSmall_) Write(presenter_.SizeNotice(size.ws_col, size.ws_row));
 }
 
-void TerminalConsole::PollEvents() {
+screen::BackendEvents TerminalBackend::Poll() {
+  screen::BackendEvents events;
   NotedSignals noted = guard_.TakeNoted();
-  if (noted.endSignal != 0) NoteEndRequest(noted.endSignal);
+  events.endSignal = noted.endSignal;
   if (noted.continued) {
     TakeTerminal();
-    NoteRedrawNeeded();
+    events.redrawNeeded = true;
   } else if (noted.resized) {
     // What was typed before the terminal shrank was typed at a screen in
     // view: it is read before the notice goes up.
     if (!tooSmall_ && decoded_.empty()) ReadTerminal();
     CheckSize();
-    NoteRedrawNeeded();
+    events.redrawNeeded = true;
   }
   if (paletteSwitched_) {
     paletteSwitched_ = false;
-    NoteRedrawNeeded();
+    events.redrawNeeded = true;
   }
+  return events;
 }
 
-bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
+bool TerminalBackend::Show(const screen::Snapshot& snapshot) {
   // Too small, the notice stands in for the picture; gone, nobody looks.
   if (tooSmall_ || guard_.TerminalGone()) return true;
   // The terminal has not taken the last frame: this picture waits, and the
@@ -172,7 +176,7 @@ bool TerminalConsole::Show(const screen::Snapshot& snapshot) {
   return true;
 }
 
-void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
+void TerminalBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (paletteSwitched_) return;
   // A kept sequence is settled when its time is up, but only while there is
   // room for what it becomes.
@@ -190,7 +194,7 @@ void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
   timespec timeout{};
   timespec* limit = nullptr;
   if (deadline != std::numeric_limits<Nanos>::max()) {
-    Nanos left = deadline - ClockNow();
+    Nanos left = deadline - Now();
     if (left < 0) left = 0;
     timeout.tv_sec = static_cast<time_t>(left / 1'000'000'000);
     timeout.tv_nsec = static_cast<long>(left % 1'000'000'000);
@@ -200,7 +204,7 @@ void TerminalConsole::Await(Nanos deadline, bool wakeOnInput) {
   if (!pending_.empty()) Flush();
 }
 
-void TerminalConsole::MoveDecoded(screen::KeyQueue& keys) {
+void TerminalBackend::MoveDecoded(screen::KeyQueue& keys) {
   while (decodedAt_ < decoded_.size() && keys.room() > 0) {
     keys.push_back(static_cast<std::uint8_t>(decoded_[decodedAt_++]));
   }
@@ -210,7 +214,7 @@ void TerminalConsole::MoveDecoded(screen::KeyQueue& keys) {
   }
 }
 
-void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
+bool TerminalBackend::Read(screen::KeyQueue& keys) {
   // The tty is read only when every key decoded before has found room, so
   // what the buffer cannot take stays in the kernel, under flow control.
   MoveDecoded(keys);
@@ -220,14 +224,15 @@ void TerminalConsole::ReadInput(screen::KeyQueue& keys) {
     if (!more) break;
   }
   std::size_t before = decoded_.size();
-  decoder_.Expire(ClockNow(), decoded_);
+  decoder_.Expire(Now(), decoded_);
   // A lone Esc read before the terminal shrank still counts.
   if (!pendingBeforeNotice_) DropWhileTooSmall(before);
   if (!decoder_.Deadline()) pendingBeforeNotice_ = false;
   MoveDecoded(keys);
+  return !guard_.TerminalGone();
 }
 
-bool TerminalConsole::ReadTerminal() {
+bool TerminalBackend::ReadTerminal() {
   if (guard_.TerminalGone()) return false;
   pollfd fd{setup_.inFd, POLLIN, 0};
   if (poll(&fd, 1, 0) <= 0) return false;
@@ -243,7 +248,7 @@ bool TerminalConsole::ReadTerminal() {
     return false;
   }
   std::size_t before = decoded_.size();
-  decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), ClockNow(),
+  decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Now(),
                 decoded_);
   TakeAnswers();
   DropWhileTooSmall(before);
@@ -251,23 +256,20 @@ bool TerminalConsole::ReadTerminal() {
   return n == static_cast<ssize_t>(buffer.size());
 }
 
-void TerminalConsole::DropWhileTooSmall(std::size_t before) {
+void TerminalBackend::DropWhileTooSmall(std::size_t before) {
   // Typed at a screen nobody can see: dropped, not acted on later.
   if (tooSmall_) decoded_.resize(before);
 }
 
-void TerminalConsole::MarkGone() {
-  guard_.MarkTerminalGone();
-  NoteInputGone();
-}
+void TerminalBackend::MarkGone() { guard_.MarkTerminalGone(); }
 
-void TerminalConsole::Write(std::string_view bytes) {
+void TerminalBackend::Write(std::string_view bytes) {
   if (bytes.empty() || guard_.TerminalGone()) return;
   pending_ += bytes;
   Flush();
 }
 
-bool TerminalConsole::Flush() {
+bool TerminalBackend::Flush() {
   SignalsHeld held;
   std::size_t taken = 0;
   while (taken < pending_.size() && !guard_.TerminalGone()) {
@@ -289,7 +291,7 @@ bool TerminalConsole::Flush() {
   return pending_.empty();
 }
 
-void TerminalConsole::FlushAll() {
+void TerminalBackend::FlushAll() {
   for (;;) {
     while (!Flush()) {
       pollfd fd{frameFd_, POLLOUT, 0};
@@ -301,7 +303,7 @@ void TerminalConsole::FlushAll() {
   }
 }
 
-void TerminalConsole::DropPending() {
+void TerminalBackend::DropPending() {
   // CAN ends a control sequence the terminal is in the middle of.
   pending_ = cut_ ? "\x18" : "";
   cut_ = false;
@@ -309,27 +311,21 @@ void TerminalConsole::DropPending() {
   Flush();
 }
 
-void TerminalConsole::GiveBack() {
+void TerminalBackend::GiveBack() {
   SignalsHeld held;
   guard_.GiveBackTerminal(true);
 }
 
-void TerminalConsole::Terminate(int code, std::string_view report) {
+void TerminalBackend::End(int code, std::string_view report) {
   FlushAll();
   GiveBack();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
-void TerminalConsole::TerminateBySignal(int signal) {
+void TerminalBackend::EndBySignal(int signal) {
   FlushAll();
   GiveBack();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace terminal

@@ -1,22 +1,24 @@
 #include "web/create_console.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "web/memory_folder.h"
 #include "web/web_console.h"
 
 namespace web {
 namespace {
 
-// In the page's in-memory file system; nothing else is written there.
-constexpr const char* kFormFolder = "/forms";
+MemoryFolder& TheFolder() {
+  static MemoryFolder folder;
+  return folder;
+}
 
 }  // namespace
 
 std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper) {
-  mkdir(kFormFolder, 0777);
-  chdir(kFormFolder);
-  return std::make_unique<WebConsole>(keeper, kFormFolder);
+  return std::make_unique<screen::Console>(std::make_unique<WebBackend>(keeper, TheFolder()));
+}
+
+screen::FileIo& PageFolder() {
+  return TheFolder();
 }
 
 }  // namespace web

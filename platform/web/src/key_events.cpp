@@ -13,7 +13,9 @@ namespace {
 using screen::Modifier;
 using screen::PcKey;
 
-constexpr std::array<std::pair<std::string_view, PcKey>, 22> kExtendedKeys{{
+// The keys that are no typewriter keys, by the name the browser gives what
+// they mean (the keypad with Num Lock off means the grey keys).
+constexpr std::array<std::pair<std::string_view, PcKey>, 26> kNamedKeys{{
     {"ArrowUp", PcKey::Up},     {"ArrowDown", PcKey::Down},
     {"ArrowLeft", PcKey::Left}, {"ArrowRight", PcKey::Right},
     {"PageUp", PcKey::PgUp},    {"PageDown", PcKey::PgDn},
@@ -25,6 +27,24 @@ constexpr std::array<std::pair<std::string_view, PcKey>, 22> kExtendedKeys{{
     {"F7", PcKey::F7},          {"F8", PcKey::F8},
     {"F9", PcKey::F9},          {"F10", PcKey::F10},
     {"F11", PcKey::F11},        {"F12", PcKey::F12},
+    {"Escape", PcKey::Esc},     {"Backspace", PcKey::Backspace},
+    {"Tab", PcKey::Tab},        {"Enter", PcKey::Enter},
+}};
+
+// The typewriter keys other than letters and digits, by their physical name.
+constexpr std::array<std::pair<std::string_view, char>, 12> kSignKeys{{
+    {"Minus", '-'},
+    {"Equal", '='},
+    {"BracketLeft", '['},
+    {"BracketRight", ']'},
+    {"Backslash", '\\'},
+    {"Semicolon", ';'},
+    {"Quote", '\''},
+    {"Backquote", '`'},
+    {"Comma", ','},
+    {"Period", '.'},
+    {"Slash", '/'},
+    {"Space", ' '},
 }};
 
 // Several held modifiers count as the strongest, as the BIOS reads them.
@@ -35,16 +55,11 @@ Modifier StrongestModifier(const KeyEvent& e) {
   return Modifier::None;
 }
 
-std::optional<PcKey> ExtendedKey(std::string_view key) {
-  for (const auto& [name, pcKey] : kExtendedKeys) {
+std::optional<PcKey> NamedKey(std::string_view key) {
+  for (const auto& [name, pcKey] : kNamedKeys) {
     if (name == key) return pcKey;
   }
   return std::nullopt;
-}
-
-std::string Extended(std::uint8_t scanCode) {
-  if (scanCode == 0) return {};
-  return std::string{static_cast<char>(screen::kKeyExtended), static_cast<char>(scanCode)};
 }
 
 std::string Byte(std::uint8_t b) {
@@ -56,39 +71,24 @@ std::string Byte(std::uint8_t b) {
 std::optional<char> PhysicalCharacter(std::string_view code) {
   if (code.size() == 4 && code.starts_with("Key")) return static_cast<char>(code[3] - 'A' + 'a');
   if (code.size() == 6 && code.starts_with("Digit")) return code[5];
-  if (code == "Minus") return '-';
-  if (code == "Equal") return '=';
-  if (code == "BracketLeft") return '[';
-  if (code == "BracketRight") return ']';
-  if (code == "Backslash") return '\\';
+  for (const auto& [name, c] : kSignKeys) {
+    if (name == code) return c;
+  }
   return std::nullopt;
 }
 
-// Ctrl with a key: the letters give 1-26, a few punctuation keys the other
-// control codes, Ctrl-2 the NUL key.
+std::string TypewriterKey(char c, Modifier modifier) {
+  return screen::KeyCodes({.key = PcKey::Typewriter, .character = c, .modifier = modifier});
+}
+
+// Ctrl with a key: the letter the layout puts there (AZERTY has A where
+// QWERTY has Q), any other key by its place.
 std::string CtrlKey(const KeyEvent& e) {
   std::optional<char> c = PhysicalCharacter(e.code);
   if (char32_t typed = e.character | 0x20; typed >= U'a' && typed <= U'z') {
-    c = static_cast<char>(typed);  // the letter the layout puts there
+    c = static_cast<char>(typed);
   }
-  if (!c) return {};
-  if (*c >= 'a' && *c <= 'z') return Byte(static_cast<std::uint8_t>(*c - 'a' + 1));
-  switch (*c) {
-    case '[':
-      return Byte(27);
-    case '\\':
-      return Byte(28);
-    case ']':
-      return Byte(29);
-    case '6':
-      return Byte(30);
-    case '-':
-      return Byte(31);
-    case '2':
-      return Extended(screen::kScanCtrlAt);
-    default:
-      return {};
-  }
+  return c ? TypewriterKey(*c, Modifier::Ctrl) : std::string{};
 }
 
 }  // namespace
@@ -96,19 +96,12 @@ std::string CtrlKey(const KeyEvent& e) {
 std::string PcKeysOf(const KeyEvent& e) {
   if (e.meta) return {};
   const Modifier modifier = e.altGraph ? Modifier::None : StrongestModifier(e);
-  if (std::optional<PcKey> key = ExtendedKey(e.key)) {
-    return Extended(screen::ScanCode(*key, modifier));
-  }
-  if (e.key == "Enter") return Byte(modifier == Modifier::Ctrl ? 10 : screen::kKeyEnter);
-  if (e.key == "Escape") return Byte(screen::kKeyEsc);
-  if (e.key == "Backspace") return Byte(modifier == Modifier::Ctrl ? 127 : screen::kKeyBackspace);
-  if (e.key == "Tab") {
-    if (modifier == Modifier::Shift) return Extended(screen::kScanShiftTab);
-    return modifier == Modifier::None ? Byte(9) : std::string{};
+  if (std::optional<PcKey> key = NamedKey(e.key)) {
+    return screen::KeyCodes({.key = *key, .modifier = modifier});
   }
   if (modifier == Modifier::Alt) {
     std::optional<char> c = PhysicalCharacter(e.code);
-    return c ? Extended(screen::AltScanCode(*c)) : std::string{};
+    return c ? TypewriterKey(*c, Modifier::Alt) : std::string{};
   }
   if (modifier == Modifier::Ctrl) {
     // Ctrl-V stays the browser's: it pastes, and the paste comes as keys.

@@ -36,7 +36,7 @@ EMSCRIPTEN_KEEPALIVE int web_key_event(const char* code, const char* key, std::u
                       .meta = (modifiers & kMeta) != 0};
   std::string keys = web::PcKeysOf(event);
   if (keys.empty()) return 0;
-  if (web::WebConsole* console = web::WebConsole::Current()) console->QueueKeys(keys);
+  if (web::WebBackend* backend = web::WebBackend::Current()) backend->QueueKeys(keys);
   return 1;
 }
 
@@ -44,6 +44,6 @@ EMSCRIPTEN_KEEPALIVE int web_key_event(const char* code, const char* key, std::u
 EMSCRIPTEN_KEEPALIVE void web_paste(const std::uint32_t* text, int length) {
   std::u32string characters(text, text + (length > 0 ? length : 0));
   std::string keys = web::PcKeysOfText(characters);
-  if (web::WebConsole* console = web::WebConsole::Current()) console->QueueKeys(keys);
+  if (web::WebBackend* backend = web::WebBackend::Current()) backend->QueueKeys(keys);
 }
 }

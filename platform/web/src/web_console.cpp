@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <optional>
 
 #include "web/page.h"
 
@@ -18,76 +17,64 @@ constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 
 }  // namespace
 
-WebConsole* WebConsole::current_ = nullptr;
+WebBackend* WebBackend::current_ = nullptr;
 
-WebConsole::WebConsole(SessionKeeper keeper, std::string folder)
-    : keeper_(keeper), written_(std::move(folder)), clockOrigin_(web_page_now()) {
+WebBackend::WebBackend(SessionKeeper keeper, const MemoryFolder& folder)
+    : keeper_(keeper), written_(folder), clockOrigin_(web_page_now()) {
   current_ = this;
 }
 
-WebConsole::~WebConsole() {
+WebBackend::~WebBackend() {
   if (current_ == this) current_ = nullptr;
 }
 
-Nanos WebConsole::ClockNow() const {
+Nanos WebBackend::Now() const {
   return static_cast<Nanos>((web_page_now() - clockOrigin_) * 1e6);
 }
 
-void WebConsole::Await(Nanos deadline, bool wakeOnInput) {
+void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (deadline == kNoDeadline) {
     // The program waits for a key, having taken in every key so far: what
     // it holds now is what the page keeps, and whatever it wrote is offered.
     KeepSession();
     OfferWrittenFiles();
   }
-  const Nanos wake = std::min(deadline, NextBlinkChange(ClockNow()));
+  const Nanos wake = std::min(deadline, pixels_.NextBlinkChange(Now()));
   double ms = -1;
   if (wake != kNoDeadline) {
     // Whole milliseconds, rounded up: a browser timer cuts off fractions,
     // and one that fires before the deadline is a wake-up for nothing.
-    ms = std::max(0.0, std::ceil(static_cast<double>(wake - ClockNow()) / 1e6));
+    ms = std::max(0.0, std::ceil(static_cast<double>(wake - Now()) / 1e6));
   }
   web_page_await(ms, wakeOnInput ? 1 : 0);
   // A monitor shows the cursor and blinking text in the phase of the frame.
-  if (!drawnValid_) return;
-  vga::BlinkPhase phase = vga::ShownBlinkPhase(drawn_, FrameClock::FrameIndex(ClockNow()));
-  if (phase != drawnPhase_) Draw(drawn_, phase);
+  if (!pixels_.Blink(FrameClock::FrameIndex(Now())).empty()) {
+    web_page_show(pixels_.image().rgba.data());
+  }
 }
 
-void WebConsole::ReadInput(screen::KeyQueue& keys) {
+bool WebBackend::Read(screen::KeyQueue& keys) {
   std::size_t n = std::min(pending_.size(), keys.room());
-  if (n == 0) return;
+  if (n == 0) return true;
   for (std::size_t i = 0; i < n; ++i) keys.push_back(static_cast<std::uint8_t>(pending_[i]));
   pending_.erase(0, n);
   keysSinceKept_ = true;
-}
-
-bool WebConsole::Show(const screen::Snapshot& snapshot) {
-  Draw(snapshot, vga::ShownBlinkPhase(snapshot, snapshot.frame));
   return true;
 }
 
-void WebConsole::Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase) {
-  vga::RenderSnapshot(snapshot, phase, image_);
-  web_page_show(image_.rgba.data());
-  drawn_ = snapshot;
-  drawnPhase_ = phase;
-  drawnValid_ = true;
+bool WebBackend::Show(const screen::Snapshot& snapshot) {
+  pixels_.Show(snapshot);
+  web_page_show(pixels_.image().rgba.data());
+  return true;
 }
 
-Nanos WebConsole::NextBlinkChange(Nanos now) const {
-  if (!drawnValid_) return kNoDeadline;
-  std::optional<std::int64_t> frame = vga::NextBlinkChange(drawn_, FrameClock::FrameIndex(now));
-  return frame ? *frame * FrameClock::kPeriod : kNoDeadline;
-}
-
-void WebConsole::OfferWrittenFiles() {
+void WebBackend::OfferWrittenFiles() {
   for (const WrittenFile& file : written_.TakeChanged()) {
     web_page_offer_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
   }
 }
 
-void WebConsole::KeepSession() {
+void WebBackend::KeepSession() {
   if (!keysSinceKept_ || keeper_ == nullptr) return;
   keysSinceKept_ = false;
   web_page_keep_begin();
@@ -97,7 +84,7 @@ void WebConsole::KeepSession() {
   web_page_keep_end();
 }
 
-void WebConsole::Terminate(int code, std::string_view report) {
+void WebBackend::End(int code, std::string_view report) {
   // The core has shown the closing screen; the files stay offered.
   OfferWrittenFiles();
   web_page_ended(code, report.data(), static_cast<int>(report.size()));

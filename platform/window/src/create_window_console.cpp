@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -52,13 +53,13 @@ std::unique_ptr<screen::Console> CreateWindowConsole(const WindowOptions& option
     Sdl().Quit();
     return fail("no desktop display answers");
   }
-  auto console = std::make_unique<WindowConsole>(options);
-  if (!console->Open(whyNot)) {
-    console.reset();
+  auto backend = std::make_unique<WindowBackend>(options);
+  if (!backend->Open(whyNot)) {
+    backend.reset();
     Sdl().Quit();
     return nullptr;
   }
-  return console;
+  return std::make_unique<screen::Console>(std::move(backend));
 }
 
 }  // namespace window

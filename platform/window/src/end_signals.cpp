@@ -1,38 +1,34 @@
 #include "window/end_signals.h"
 
-#include <pthread.h>
-#include <signal.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 
 #include "window/sdl_library.h"
 
 namespace window {
-namespace {
 
-sigset_t EndSignalSet() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGHUP);
-  sigaddset(&set, SIGTERM);
-  return set;
-}
-
-}  // namespace
-
-EndSignals::EndSignals() : eventType_(Sdl().RegisterEvents(1)) {
-  sigset_t set = EndSignalSet();
-  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+EndSignals::EndSignals() : policy_({}), eventType_(Sdl().RegisterEvents(1)) {
+  const int wakeFd = policy_.WakeFd();
+  if (wakeFd < 0) return;  // the core's own event checks still see the note
   // It lives as long as the process: the run ends by _exit or a signal,
-  // never by returning past the console.
-  std::thread([set, type = eventType_] {
+  // never by returning past the console. It drains the pipe itself, so
+  // that it sleeps again at once; the note stays for EndRequest.
+  std::thread([wakeFd, type = eventType_] {
     for (;;) {
-      int signal = 0;
-      if (sigwait(&set, &signal) != 0) continue;
+      pollfd fd{wakeFd, POLLIN, 0};
+      if (poll(&fd, 1, -1) < 0) {
+        if (errno == EINTR) continue;
+        return;
+      }
+      if ((fd.revents & (POLLNVAL | POLLERR | POLLHUP)) != 0) return;
+      char buffer[64];
+      while (read(wakeFd, buffer, sizeof buffer) > 0) {
+      }
       SDL_Event event{};
       event.type = type;
-      event.user.code = signal;
       Sdl().PushEvent(&event);
     }
   }).detach();

@@ -1,5 +1,8 @@
 #include "window/sdl_display.h"
 
+#include <cstddef>
+#include <cstdint>
+
 #include "window/sdl_library.h"
 #include "window/window_size.h"
 
@@ -41,8 +44,13 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
   return true;
 }
 
-void SdlDisplay::Show(const vga::VgaImage& image) {
-  Sdl().UpdateTexture(texture_, nullptr, image.rgba.data(), vga::kImageWidth * 4);
+void SdlDisplay::Show(const vga::VgaImage& image, const vga::PixelRect& changed) {
+  if (changed.empty()) return;
+  // Only the part that changed goes to the texture, which keeps the rest.
+  const SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
+  const std::uint8_t* first =
+      image.rgba.data() + (std::size_t(changed.y) * vga::kImageWidth + changed.x) * 4;
+  Sdl().UpdateTexture(texture_, &rect, first, vga::kImageWidth * 4);
   Repaint();
 }
 

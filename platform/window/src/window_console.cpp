@@ -1,13 +1,9 @@
 #include "window/window_console.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <limits>
-#include <optional>
 
-#include "screen/host_process.h"
+#include "host/process.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -30,51 +26,38 @@ int TimeoutMs(Nanos now, Nanos wake) {
 
 }  // namespace
 
-WindowConsole::WindowConsole(const WindowOptions& options)
-    : options_(options), clockOrigin_(screen::MonotonicNanos()) {}
+WindowBackend::WindowBackend(const WindowOptions& options)
+    : options_(options), clockOrigin_(host::MonotonicNanos()) {}
 
-bool WindowConsole::Open(std::string* whyNot) {
+bool WindowBackend::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
   Sdl().StartTextInput();
   return true;
 }
 
-Nanos WindowConsole::ClockNow() const {
-  return screen::MonotonicNanos() - clockOrigin_;
+Nanos WindowBackend::Now() const {
+  return host::MonotonicNanos() - clockOrigin_;
 }
 
-bool WindowConsole::Show(const screen::Snapshot& snapshot) {
-  shown_ = snapshot;
-  shownValid_ = true;
-  shownPhase_ = vga::ShownBlinkPhase(snapshot, snapshot.frame);
-  vga::RenderSnapshot(snapshot, shownPhase_, image_);
-  display_.Show(image_);
+bool WindowBackend::Show(const screen::Snapshot& snapshot) {
+  vga::PixelRect changed = pixels_.Show(snapshot);
+  display_.Show(pixels_.image(), changed);
   return true;
 }
 
-void WindowConsole::Blink() {
-  if (!shownValid_) return;
-  vga::BlinkPhase phase = vga::ShownBlinkPhase(shown_, FrameClock::FrameIndex(ClockNow()));
-  if (phase == shownPhase_) return;
-  shownPhase_ = phase;
-  vga::RenderSnapshot(shown_, phase, image_);
-  display_.Show(image_);
+void WindowBackend::Blink() {
+  vga::PixelRect changed = pixels_.Blink(FrameClock::FrameIndex(Now()));
+  if (!changed.empty()) display_.Show(pixels_.image(), changed);
 }
 
-Nanos WindowConsole::NextBlinkChange() const {
-  if (!shownValid_) return kForever;
-  std::optional<std::int64_t> frame = vga::NextBlinkChange(shown_, FrameClock::FrameIndex(ClockNow()));
-  return frame ? *frame * FrameClock::kPeriod : kForever;
-}
-
-void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
+void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (wakeOnInput && !pendingKeys_.empty()) return;
   for (;;) {
     Blink();
-    Nanos now = ClockNow();
+    Nanos now = Now();
     if (now >= deadline) return;
     SDL_Event event;
-    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, NextBlinkChange()))) == 0) {
+    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, pixels_.NextBlinkChange(now)))) == 0) {
       continue;  // a blink change or the deadline
     }
     EventKind kind = HandleEvent(event);
@@ -82,21 +65,30 @@ void WindowConsole::Await(Nanos deadline, bool wakeOnInput) {
   }
 }
 
-void WindowConsole::PollEvents() {
+screen::BackendEvents WindowBackend::Poll() {
+  if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
   SDL_Event event;
   while (Sdl().PollEvent(&event) != 0) HandleEvent(event);
+  screen::BackendEvents events{.endSignal = endRequest_};
+  endRequest_ = 0;
+  return events;
 }
 
-void WindowConsole::ReadInput(screen::KeyQueue& keys) {
+bool WindowBackend::Read(screen::KeyQueue& keys) {
   while (!pendingKeys_.empty() && keys.room() > 0) {
     keys.push_back(pendingKeys_.front());
     pendingKeys_.pop_front();
   }
+  return true;
 }
 
-WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
+void WindowBackend::NoteEndRequest(int signal) {
+  if (endRequest_ == 0) endRequest_ = signal;
+}
+
+WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
   if (event.type == endSignals_.EventType()) {
-    NoteEndRequest(event.user.code);
+    if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
     return EventKind::Report;
   }
   switch (event.type) {
@@ -112,7 +104,7 @@ WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
       // The texture still holds the picture: the window draws it again.
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (shownValid_) display_.Repaint();
+        if (pixels_.HasPicture()) display_.Repaint();
       }
       return EventKind::Other;
     case SDL_KEYDOWN: {
@@ -141,23 +133,18 @@ WindowConsole::EventKind WindowConsole::HandleEvent(const SDL_Event& event) {
   }
 }
 
-void WindowConsole::PushKeys(std::string_view bytes) {
+void WindowBackend::PushKeys(std::string_view bytes) {
   for (char k : bytes) pendingKeys_.push_back(static_cast<std::uint8_t>(k));
 }
 
-void WindowConsole::Terminate(int code, std::string_view report) {
+void WindowBackend::End(int code, std::string_view report) {
   Sdl().Quit();
-  while (!report.empty()) {
-    ssize_t n = write(STDERR_FILENO, report.data(), report.size());
-    if (n <= 0) break;
-    report.remove_prefix(static_cast<std::size_t>(n));
-  }
-  _exit(code);
+  host::EndProcess(code, report);
 }
 
-void WindowConsole::TerminateBySignal(int signal) {
+void WindowBackend::EndBySignal(int signal) {
   Sdl().Quit();
-  screen::DieOfSignal(signal);
+  host::DieOfSignal(signal);
 }
 
 }  // namespace window

@@ -7,15 +7,18 @@
 //
 // The console is also the core every backend shares: it decides when a
 // frame is scanned out, when a polling loop sleeps and when a request to
-// end the run is acted on (the rules are in console_pacing.cpp). A backend
-// (headless, terminal, window, web) derives from Console and supplies only
-// the primitives below; it makes no pacing decision of its own.
+// end the run is acted on (the rules are in console_pacing.cpp). It holds
+// its backend (headless, terminal, window, web: screen/console_backend.h),
+// which supplies only the primitives; the backend makes no pacing decision
+// of its own.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "screen/console_backend.h"
 #include "screen/machine.h"
 #include "screen/snapshot.h"
 
@@ -28,15 +31,10 @@ inline constexpr std::uint16_t kPortDacWriteIndex = 0x3C8;
 inline constexpr std::uint16_t kPortDacData = 0x3C9;
 inline constexpr std::uint8_t kStatusRetraceBit = 0x08;
 
-// The end requests a backend reports, by their POSIX signal numbers: a
-// closed window or tab is a hang-up too.
-inline constexpr int kHangUpSignal = 1;      // SIGHUP
-inline constexpr int kTerminateSignal = 15;  // SIGTERM
-
 class Console {
  public:
-  Console();
-  virtual ~Console();
+  Console(std::unique_ptr<ConsoleBackend> backend, MachineConfig config = {});
+  ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
@@ -92,67 +90,18 @@ class Console {
 
   Machine& machine() { return machine_; }
   const Machine& machine() const { return machine_; }
-  Nanos Now() const { return ClockNow(); }
+  Nanos Now() const { return backend_->Now(); }
+
+  // Status reads that saw the retrace begin (one per completed wait for
+  // the retrace), and the BIOS waits asked for with the last one's length.
+  std::uint64_t RetraceStartsSeen() const { return retraceStartsSeen_; }
+  std::uint64_t WaitsAsked() const { return waitsAsked_; }
+  std::uint32_t LastWaitMicroseconds() const { return lastWaitMicroseconds_; }
 
  protected:
-  // ---- The backend primitives: all a backend implements. ----
-
-  // The console clock: monotonic nanoseconds since the backend started.
-  virtual Nanos ClockNow() const = 0;
-
-  // Sleeps (in the kernel, or the window system's or browser's event loop,
-  // never spinning) until the clock reaches `deadline`, an event the backend
-  // reports comes (see PollEvents), or, with `wakeOnInput`, input is ready
-  // to read. `deadline` may be the largest Nanos: no deadline. May return
-  // early; the core checks again and calls it anew. Without `wakeOnInput`
-  // the core has no room for more keys: pending input must not end the
-  // sleep then.
-  virtual void Await(Nanos deadline, bool wakeOnInput) = 0;
-
-  // Moves the input that has arrived into `keys` as PC key codes, never
-  // blocking and never beyond keys.room(); what does not fit stays with the
-  // backend or at its source (the tty, the event queue) for the next call.
-  // Called only when there is room.
-  virtual void ReadInput(KeyQueue& keys) = 0;
-
-  // Shows `snapshot`, the whole screen. The core calls it only with a
-  // picture that differs from the last one shown, or after a redraw was
-  // reported. Returns false when the backend cannot take it now (a link
-  // that is full); its Await then also wakes as soon as it can take more,
-  // and the core offers the picture again at that wake-up.
-  virtual bool Show(const Snapshot& snapshot) = 0;
-
-  // Reports what happened outside the program since the last call, through
-  // NoteEndRequest, NoteRedrawNeeded and NoteInputGone. Cheap and never
-  // blocking: the core calls it at every point where it acts on events.
-  virtual void PollEvents() {}
-
-  // Ends the process with `code`; a backend puts back what it changed
-  // first, then writes `report` (if not empty) to stderr.
-  [[noreturn]] virtual void Terminate(int code, std::string_view report) = 0;
-  // Ends the run as the signal would; by default with exit code 128 + signal.
-  [[noreturn]] virtual void TerminateBySignal(int signal);
-
-  // ---- Events a backend reports (from its primitives, never from a
-  // signal handler). The core acts on them at its defined points. ----
-
-  // A hang-up (closed window, tab or terminal) or termination request.
-  void NoteEndRequest(int signal);
-  // What the backend showed is gone (resize, continue after a stop): the
-  // next scan-out draws the whole picture, at once.
-  void NoteRedrawNeeded() { redrawNeeded_ = true; }
-  // No input can come any more: a wait for a key then ends the run as a
-  // hang-up.
-  void NoteInputGone() { inputGone_ = true; }
-
-  // Ends the run as an ending signal does: the end hook once, then
-  // TerminateBySignal.
+  // Ends the run as an ending signal does: the end hook once, then the
+  // backend's end by that signal.
   [[noreturn]] void EndBySignal(int signal);
-  bool Ending() const { return ending_; }
-
-  // Observation points for tests.
-  virtual void OnRetraceStartSeen() {}
-  virtual void OnWait(std::uint32_t /*microseconds*/) {}
 
  private:
   std::uint8_t ReadInputStatus();
@@ -170,6 +119,7 @@ class Console {
   [[noreturn]] void End(int code, std::string_view report);
   [[noreturn]] void EndAsSignal(int signal);
 
+  std::unique_ptr<ConsoleBackend> backend_;
   Machine machine_;
   EndHook endHook_;
   bool ending_ = false;
@@ -189,6 +139,9 @@ class Console {
   bool redrawNeeded_ = false;
   bool inputGone_ = false;
   bool finalShowDone_ = false;
+  std::uint64_t retraceStartsSeen_ = 0;
+  std::uint64_t waitsAsked_ = 0;
+  std::uint32_t lastWaitMicroseconds_ = 0;
 };
 
 // The console that the screen services address, as the one display of the

@@ -84,6 +84,20 @@ struct Machine {
   bool statusPortLive = true;
 };
 
+// The display adapter fitted, which the program finds in the BIOS
+// equipment byte.
+enum class DisplayAdapter {
+  Colour,
+  // Monochrome: the program's colour test picks B000h, and the colour
+  // status port does not answer there.
+  Monochrome,
+};
+
+// What the machine is, fixed for the run.
+struct MachineConfig {
+  DisplayAdapter adapter = DisplayAdapter::Colour;
+};
+
 // Standard attribute-controller palette: text colour 0-15 -> DAC entry.
 constexpr std::uint8_t DacIndexOfColour(int colour) {
   constexpr std::uint8_t kMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};

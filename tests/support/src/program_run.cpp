@@ -3,30 +3,13 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/form_file_io.h"
 #include "app/program.h"
+#include "host/system_file_io.h"
 #include "support/scratch_dir.h"
 
 namespace support {
 namespace {
-
-// The current directory for as long as it lives, given back on any way out.
-class InFolder {
- public:
-  explicit InFolder(const std::filesystem::path& folder) {
-    if (folder.empty()) return;
-    home_ = std::filesystem::current_path();
-    std::filesystem::current_path(folder);
-  }
-  ~InFolder() {
-    std::error_code ignored;
-    if (!home_.empty()) std::filesystem::current_path(home_, ignored);
-  }
-  InFolder(const InFolder&) = delete;
-  InFolder& operator=(const InFolder&) = delete;
-
- private:
-  std::filesystem::path home_;
-};
 
 std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
   std::map<std::string, std::string> files;
@@ -40,16 +23,12 @@ std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) 
 
 }  // namespace
 
-void EnterProgram(app::FormFileIo& io, const std::filesystem::path& folder) {
-  InFolder in(folder);
-  app::RunProgram(io);
-}
-
 ProgramRun RunProgram(screen::HeadlessConsole& console, const ProgramRunOptions& options) {
   ScratchDir scratch;
   const std::filesystem::path& folder = options.folder.empty() ? scratch.path() : options.folder;
-  app::FormFileIo systemIo;
-  app::FormFileIo& io = options.io != nullptr ? *options.io : systemIo;
+  host::SystemFileIo systemFiles;
+  const app::FormFileIo io{.files = options.files != nullptr ? *options.files : systemFiles,
+                           .folder = folder.string()};
 
   screen::ConsoleBinding binding(console);
   console.SetRecordFrames(options.recordFrames);
@@ -58,7 +37,7 @@ ProgramRun RunProgram(screen::HeadlessConsole& console, const ProgramRunOptions&
 
   ProgramRun run;
   try {
-    EnterProgram(io, folder);
+    app::RunProgram(io);
   } catch (const screen::ProgramExit& exit) {
     run.end = ProgramRun::End::kExited;
     run.exitCode = exit.code;

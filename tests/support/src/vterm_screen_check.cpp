@@ -6,14 +6,14 @@
 #include <sstream>
 
 #include "codepage/cp437_glyphs.h"
-#include "terminal/colour_mapping.h"
-#include "terminal/cursor_appearance.h"
+#include "bytestream/colour_mapping.h"
+#include "bytestream/cursor_appearance.h"
 
 namespace support {
 namespace {
 
-using terminal::ColourMode;
-using terminal::Rgb8;
+using bytestream::ColourMode;
+using bytestream::Rgb8;
 
 // A DAC entry as 8-bit RGB: each 6-bit level stretched to 0-255.
 Rgb8 Expected8Bit(screen::Rgb dac) {
@@ -43,9 +43,9 @@ Wanted WantedColour(screen::Rgb dac, ColourMode mode) {
   Rgb8 rgb = Expected8Bit(dac);
   switch (mode) {
     case ColourMode::Palette256:
-      return {rgb, terminal::NearestPalette256(rgb)};
+      return {rgb, bytestream::NearestPalette256(rgb)};
     case ColourMode::Ansi16:
-      return {rgb, terminal::NearestAnsi16(rgb)};
+      return {rgb, bytestream::NearestAnsi16(rgb)};
     case ColourMode::TrueColour:
     case ColourMode::PcPalette:
     case ColourMode::Monochrome:
@@ -124,7 +124,7 @@ std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const
 }  // namespace
 
 ::testing::AssertionResult TerminalShows(const VtermScreen& vt, const screen::Snapshot& image,
-                                         const terminal::TerminalCaps& caps) {
+                                         const bytestream::TerminalCaps& caps) {
   std::ostringstream errors;
   int count = 0;
   auto fail = [&](int column, int row, const std::string& what) {
@@ -175,7 +175,7 @@ std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const
       if (vt.Glyph(column, row) != U' ') fail(column, row, "ink outside the 80x25 screen");
     }
   }
-  terminal::CursorAppearance cursor = terminal::AppearanceOfCursor(image.cursor);
+  bytestream::CursorAppearance cursor = bytestream::AppearanceOfCursor(image.cursor);
   if (cursor.row > shownRows) cursor.visible = false;
   if (vt.cursorVisible() != cursor.visible) {
     fail(0, 0, cursor.visible ? "cursor hidden, should show" : "cursor shows, should be hidden");
@@ -186,7 +186,7 @@ std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const
            "cursor at " + std::to_string(vt.cursorColumn()) + "," + std::to_string(vt.cursorRow()) +
                ", wanted " + std::to_string(cursor.column) + "," + std::to_string(cursor.row));
     }
-    int shape = cursor.style == terminal::CursorStyle::Block ? VTERM_PROP_CURSORSHAPE_BLOCK
+    int shape = cursor.style == bytestream::CursorStyle::Block ? VTERM_PROP_CURSORSHAPE_BLOCK
                                                              : VTERM_PROP_CURSORSHAPE_UNDERLINE;
     if (vt.cursorShape() != shape) fail(0, 0, "cursor shape " + std::to_string(vt.cursorShape()));
   }

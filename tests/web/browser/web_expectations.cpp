@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
 
   vga::VgaImage menu = vga::RenderSnapshot(vga::ScreenAfterKeys(""));
-  const std::string down = support::ExtendedKey(screen::kScanDown);
+  const std::string down = screen::ExtendedKey(screen::kScanDown);
   const std::string rip = RipFileOfRun(down + down + "\rzork\rann smith\x1b\x1b ");
   const std::string partial = RipFileOfRun(down + down + "\rzork\rann sm\x1b\x1b ");
   if (rip.empty() || partial.empty()) {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "terminal/terminfo.h"
 
 namespace terminal {
@@ -14,7 +14,8 @@ namespace terminal {
 using GetEnv = const char* (*)(const char*);
 
 // `utf8` is whether the locale's character set is UTF-8.
-TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo, bool utf8);
+bytestream::TerminalCaps DetectCaps(GetEnv getenv, const std::optional<TerminfoFacts>& terminfo,
+                                    bool utf8);
 
 // Whether the terminal takes DECSCUSR (cursor shape); the Linux console
 // would print part of it.

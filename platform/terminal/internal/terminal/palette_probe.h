@@ -11,7 +11,7 @@
 
 #include <string_view>
 
-#include "terminal/terminal_answer.h"
+#include "bytestream/terminal_answer.h"
 
 namespace terminal {
 
@@ -24,7 +24,7 @@ class PaletteProbe {
 
   // Takes every answer the terminal sends; the ones that are not about the
   // probe, and any after the verdict, change nothing.
-  void Take(const TerminalAnswer& answer);
+  void Take(const bytestream::TerminalAnswer& answer);
 
   Verdict verdict() const { return verdict_; }
 

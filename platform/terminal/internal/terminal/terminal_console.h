@@ -1,6 +1,6 @@
 #pragma once
 
-// The console in a real terminal: each picture the console core hands over
+// The console's backend in a real terminal: each picture the console core hands over
 // encoded for the terminal, the keyboard read raw and decoded into PC keys,
 // time from the monotonic clock, sleeps in ppoll(). Every end puts the
 // terminal back as it was found, without clearing what the program last
@@ -21,10 +21,10 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
-#include "terminal/key_decoder.h"
+#include "screen/console_backend.h"
+#include "bytestream/key_decoder.h"
 #include "terminal/palette_probe.h"
-#include "terminal/presenter.h"
+#include "bytestream/presenter.h"
 #include "terminal/signal_guard.h"
 
 namespace terminal {
@@ -33,25 +33,27 @@ struct TerminalSetup {
   int inFd = 0;
   int outFd = 1;
   termios original{};  // the mode to restore, as found
-  TerminalCaps caps{};
+  bytestream::TerminalCaps caps{};
   bool cursorShapes = true;  // the terminal takes DECSCUSR
 };
 
-// Only one may exist at a time (it owns the process's signal handlers).
-class TerminalConsole : public screen::Console {
- public:
-  explicit TerminalConsole(const TerminalSetup& setup);
-  // Puts the terminal back; the program itself ends through Terminate.
-  ~TerminalConsole() override;
+// A PC with a monochrome display adapter in a terminal without colour.
+screen::MachineConfig MachineOf(const TerminalSetup& setup);
 
- protected:
-  screen::Nanos ClockNow() const override;
+// Only one may exist at a time (it owns the process's signal handlers).
+class TerminalBackend final : public screen::ConsoleBackend {
+ public:
+  explicit TerminalBackend(const TerminalSetup& setup);
+  // Puts the terminal back; the program itself ends through End.
+  ~TerminalBackend() override;
+
+  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  void ReadInput(screen::KeyQueue& keys) override;
+  bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
-  void PollEvents() override;
-  [[noreturn]] void Terminate(int code, std::string_view report) override;
-  [[noreturn]] void TerminateBySignal(int signal) override;
+  screen::BackendEvents Poll() override;
+  [[noreturn]] void End(int code, std::string_view report) override;
+  [[noreturn]] void EndBySignal(int signal) override;
 
  private:
   // Raw mode, cursor hidden, everything to be drawn anew (at the start and
@@ -96,10 +98,10 @@ class TerminalConsole : public screen::Console {
   std::string pending_;  // written to the terminal, not yet taken by it
   bool cut_ = false;     // the terminal took only part of a write: it may be inside a sequence
   std::optional<screen::Snapshot> refused_;  // the picture Show last refused
-  Presenter presenter_;
-  KeyDecoder decoder_;
+  bytestream::Presenter presenter_;
+  bytestream::KeyDecoder decoder_;
   PaletteProbe probe_;
-  bool paletteSwitched_ = false;  // since the last PollEvents
+  bool paletteSwitched_ = false;  // since the last Poll
   SignalGuard guard_;
   std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;

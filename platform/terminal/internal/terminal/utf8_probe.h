@@ -9,7 +9,7 @@
 #include <string>
 
 #include "screen/machine.h"
-#include "terminal/terminal_answer.h"
+#include "bytestream/terminal_answer.h"
 
 namespace terminal {
 
@@ -24,6 +24,6 @@ std::string Utf8ProbeErase();
 
 // What a cursor position answer says: whether the terminal decodes UTF-8;
 // nothing for an answer that cannot be the probe's.
-std::optional<bool> Utf8FromAnswer(const TerminalAnswer& answer);
+std::optional<bool> Utf8FromAnswer(const bytestream::TerminalAnswer& answer);
 
 }  // namespace terminal

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "screen/console.h"
+#include "screen/file_io.h"
 
 namespace web {
 
@@ -23,8 +24,11 @@ struct KeptFile {
 using SessionKeeper = std::vector<KeptFile> (*)();
 
 // Only one may exist at a time (the page has one canvas and one keyboard).
-// The program's working directory becomes a folder of its own in the
-// in-memory file system; whatever the program writes there is offered.
+// Whatever the program writes into PageFolder() is offered.
 std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper);
+
+// The page's one folder of files, in memory, for the page's life: the
+// program's form files go there.
+screen::FileIo& PageFolder();
 
 }  // namespace web

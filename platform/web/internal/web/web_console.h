@@ -1,6 +1,6 @@
 #pragma once
 
-// The console in a web page, with the browser as its machine: time from
+// The console's backend in a web page, with the browser as its machine: time from
 // performance.now(), every sleep a yield to the browser's event loop (the
 // program's stack kept by Asyncify meanwhile), pictures drawn by the VGA
 // renderer onto the canvas, keys and pastes from the page's events. The
@@ -10,51 +10,44 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console.h"
+#include "screen/console_backend.h"
 #include "screen/snapshot.h"
-#include "vga/render_snapshot.h"
+#include "vga/pixel_display.h"
 #include "web/create_console.h"
+#include "web/memory_folder.h"
 #include "web/written_files.h"
 
 namespace web {
 
-class WebConsole : public screen::Console {
+class WebBackend final : public screen::ConsoleBackend {
  public:
-  WebConsole(SessionKeeper keeper, std::string folder);
-  ~WebConsole() override;
+  // The folder holds what the program writes; it must outlive the console.
+  WebBackend(SessionKeeper keeper, const MemoryFolder& folder);
+  ~WebBackend() override;
 
   // Keys the page took from its events, waiting for the program.
   void QueueKeys(std::string_view keys) { pending_.append(keys); }
 
-  // The one console the page's events go to, or nullptr.
-  static WebConsole* Current() { return current_; }
+  // The one backend the page's events go to, or nullptr.
+  static WebBackend* Current() { return current_; }
 
- protected:
-  screen::Nanos ClockNow() const override;
+  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  void ReadInput(screen::KeyQueue& keys) override;
+  bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
-  [[noreturn]] void Terminate(int code, std::string_view report) override;
+  [[noreturn]] void End(int code, std::string_view report) override;
 
  private:
-  void Draw(const screen::Snapshot& snapshot, vga::BlinkPhase phase);
-  // When the canvas must be drawn again with the picture unchanged: at the
-  // next blink phase change while the picture has a visible cursor or
-  // blinking text; otherwise never.
-  screen::Nanos NextBlinkChange(screen::Nanos now) const;
   void OfferWrittenFiles();
   void KeepSession();
 
-  static WebConsole* current_;
+  static WebBackend* current_;
 
   SessionKeeper keeper_;
   WrittenFiles written_;
   std::string pending_;       // keys from the page, not yet in the type-ahead buffer
   double clockOrigin_ = 0;    // performance.now() at start, in ms
-  screen::Snapshot drawn_{};  // what the canvas shows, in phase drawnPhase_
-  vga::BlinkPhase drawnPhase_{};
-  bool drawnValid_ = false;
-  vga::VgaImage image_;
+  vga::PixelDisplay pixels_;  // what the canvas shows
   bool keysSinceKept_ = false;
 };
 

@@ -1,12 +1,13 @@
 #pragma once
 
-// The files the program has written into its folder (the page's in-memory
-// file system), noticed so that the page can offer each one as a download.
+// The files the program has written into the page's folder, noticed so that
+// the page can offer each one as a download.
 
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
+
+#include "web/memory_folder.h"
 
 namespace web {
 
@@ -17,15 +18,16 @@ struct WrittenFile {
 
 class WrittenFiles {
  public:
-  explicit WrittenFiles(std::string folder) : folder_(std::move(folder)) {}
+  // The folder must outlive this.
+  explicit WrittenFiles(const MemoryFolder& folder) : folder_(folder) {}
 
-  // The regular files of the folder that are new, or whose bytes changed,
-  // since the last call, by name. Hidden names (a writer's temporary files)
-  // are not offered.
+  // The files of the folder that are new, or whose bytes changed, since the
+  // last call, in name order. Hidden names (a writer's temporary files) are
+  // not offered.
   std::vector<WrittenFile> TakeChanged();
 
  private:
-  std::string folder_;
+  const MemoryFolder& folder_;
   std::map<std::string, std::string> seen_;  // name -> the bytes offered last
 };
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "vga/pixel_display.h"
 #include "vga/vga_image.h"
 
 namespace window {
@@ -21,8 +22,8 @@ class SdlDisplay {
 
   // False (and `*whyNot` says why) when the window cannot be made.
   bool Open(bool monitorAspect, std::string* whyNot);
-  // Shows a new picture.
-  void Show(const vga::VgaImage& image);
+  // Shows a new picture, of which only `changed` differs from the last.
+  void Show(const vga::VgaImage& image, const vga::PixelRect& changed);
   // Shows the last picture again (after the window was uncovered or resized).
   void Repaint();
   void ToggleFullScreen();

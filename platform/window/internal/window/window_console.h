@@ -1,6 +1,6 @@
 #pragma once
 
-// The console in a desktop window: a backend under the console core, which
+// The console's backend in a desktop window, under the console core, which
 // decides when a picture is shown. The window supplies the clock (the
 // monotonic one), sleeps in SDL's event wait, turns SDL's key events into
 // PC keys, shows each picture through the VGA renderer, and blinks the
@@ -12,9 +12,9 @@
 #include <deque>
 #include <string_view>
 
-#include "screen/console.h"
+#include "screen/console_backend.h"
 #include "screen/snapshot.h"
-#include "vga/render_snapshot.h"
+#include "vga/pixel_display.h"
 #include "window/create_window_console.h"
 #include "window/end_signals.h"
 #include "window/sdl_display.h"
@@ -23,38 +23,35 @@ namespace window {
 
 // Only one may exist at a time. SDL's video subsystem must be up, and the
 // console ends the process (through SDL_Quit) when the run ends.
-class WindowConsole : public screen::Console {
+class WindowBackend : public screen::ConsoleBackend {
  public:
-  explicit WindowConsole(const WindowOptions& options);
+  explicit WindowBackend(const WindowOptions& options);
   // False (and `*whyNot` says why) when the window cannot be opened.
   bool Open(std::string* whyNot);
 
- protected:
-  screen::Nanos ClockNow() const override;
+  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  void ReadInput(screen::KeyQueue& keys) override;
+  bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
-  void PollEvents() override;
-  [[noreturn]] void Terminate(int code, std::string_view report) override;
-  [[noreturn]] void TerminateBySignal(int signal) override;
+  screen::BackendEvents Poll() override;
+  [[noreturn]] void End(int code, std::string_view report) override;
+  [[noreturn]] void EndBySignal(int signal) override;
 
  private:
   enum class EventKind { Other, Input, Report };
   EventKind HandleEvent(const SDL_Event& event);
   void PushKeys(std::string_view bytes);
+  // A hang-up or termination request, kept for the next Poll.
+  void NoteEndRequest(int signal);
   // Draws the last picture again when its blink phase has changed.
   void Blink();
-  // The next moment the blink phase can change what is shown, or max.
-  screen::Nanos NextBlinkChange() const;
 
   WindowOptions options_;
   EndSignals endSignals_;
   SdlDisplay display_;
-  vga::VgaImage image_;
+  vga::PixelDisplay pixels_;  // the last picture, for its blinking
   std::int64_t clockOrigin_ = 0;
-  screen::Snapshot shown_{};  // the last picture, for its blinking
-  vga::BlinkPhase shownPhase_{};
-  bool shownValid_ = false;
+  int endRequest_ = 0;  // since the last Poll
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
   bool dropNextText_ = false;

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/form_file_io.h"
+#include "screen/file_io.h"
 #include "screen/headless_console.h"
 #include "screen/snapshot.h"
-#include "support/keys.h"
 
 namespace support {
 
@@ -28,7 +27,7 @@ struct ProgramRunOptions {
   std::string keys = {};               // typed ahead from the start
   std::vector<KeysAt> scheduled = {};  // arriving later
   bool recordFrames = true;            // what a monitor shows at every retrace
-  app::FormFileIo* io = nullptr;       // the operating system's when null
+  screen::FileIo* files = nullptr;     // the host's file system when null
   // Where the form files land; when empty, a scratch folder of the run's own
   // that goes after the files are read back.
   std::filesystem::path folder = {};
@@ -47,17 +46,12 @@ struct ProgramRun {
   // what the pacing handed the backend to show.
   std::vector<screen::Snapshot> frames;
   std::vector<screen::Snapshot> shown;
-  // Every file in the folder afterwards, by name, with its bytes.
+  // Every file in the folder on the disk afterwards, by name, with its bytes.
   std::map<std::string, std::string> files;
 };
 
-// The program's entry with its form files going to `folder` (the current
-// directory when empty) through `io`; the console's own end comes out as
-// whatever that console throws. The current directory is given back then.
-[[noreturn]] void EnterProgram(app::FormFileIo& io, const std::filesystem::path& folder = {});
-
-// Runs the program on `console` (bound for the run; a subclass may script
-// its keys) until it ends or waits for a key it was not given.
+// Runs the program on `console` (bound for the run; its key-wait hooks may
+// script a user) until it ends or waits for a key it was not given.
 ProgramRun RunProgram(screen::HeadlessConsole& console, const ProgramRunOptions& options = {});
 // The same on a fresh headless console.
 ProgramRun RunProgram(const ProgramRunOptions& options = {});

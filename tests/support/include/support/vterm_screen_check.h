@@ -7,7 +7,7 @@
 
 #include "screen/snapshot.h"
 #include "support/vterm_screen.h"
-#include "terminal/terminal_caps.h"
+#include "bytestream/terminal_caps.h"
 
 namespace support {
 
@@ -15,6 +15,6 @@ namespace support {
 // cells beyond it must be blank, in one of 24 rows only rows 1-24 show (the
 // cursor hidden on row 25).
 ::testing::AssertionResult TerminalShows(const VtermScreen& vt, const screen::Snapshot& image,
-                                         const terminal::TerminalCaps& caps);
+                                         const bytestream::TerminalCaps& caps);
 
 }  // namespace support
