@@ -11,6 +11,7 @@
 #include "peer_image.h"
 #include "bytestream/colour_mapping.h"
 #include "bytestream/presenter.h"
+#include "support/terminal_caps.h"
 
 namespace bench {
 namespace {
@@ -41,21 +42,14 @@ Limits LimitsOf(const std::string& name) {
   return {};
 }
 
-bytestream::TerminalCaps Caps(ColourMode mode) {
-  bytestream::TerminalCaps caps;
-  caps.colour = mode;
-  caps.utf8 = true;
-  caps.synchronizedUpdate = false;  // ncurses sends no such brackets either
-  return caps;
-}
-
 std::size_t FirstSent(const Workload& w) {
   return w.unmeasured;
 }
 
 // A presenter that has drawn the unmeasured images.
 bytestream::Presenter Primed(const Workload& w, ColourMode mode) {
-  bytestream::Presenter presenter(Caps(mode));
+  // ncurses sends no synchronised-update brackets either.
+  bytestream::Presenter presenter(support::UnbracketedCaps(mode));
   for (std::size_t i = 0; i < w.unmeasured; ++i) presenter.Frame(w.images[i]);
   return presenter;
 }

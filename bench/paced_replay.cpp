@@ -1,10 +1,7 @@
 #include "paced_replay.h"
 
-
-#include "app/form_file_io.h"
-#include "app/program.h"
-#include "host/system_file_io.h"
 #include "screen/headless_console.h"
+#include "support/program_run.h"
 
 namespace bench {
 namespace {
@@ -29,20 +26,14 @@ class ReplayConsole : public screen::HeadlessConsole {
 PacedRun ReplayPaced(const std::vector<std::string>& keys,
                      const std::vector<screen::Nanos>& arrivals) {
   ReplayConsole console;
-  console.SetRecordFrames(false);
-  screen::ConsoleBinding binding(console);
-  for (std::size_t i = 0; i < keys.size(); ++i) console.ScheduleKeys(arrivals[i], keys[i]);
+  support::ProgramRunOptions options{.recordFrames = false};
+  for (std::size_t i = 0; i < keys.size(); ++i) options.scheduled.push_back({arrivals[i], keys[i]});
+  const support::ProgramRun program = support::RunProgram(console, options);
   PacedRun run;
-  host::SystemFileIo systemFiles;
-  const app::FormFileIo formFileIo{systemFiles};
-  try {
-    app::RunProgram(formFileIo);
-    run.failure = "the program returned without ending the run";
-  } catch (const screen::ProgramExit& exit) {
-    if (exit.code != 0)
-      run.failure = "the replay ended with exit code " + std::to_string(exit.code);
-  } catch (const screen::KeysExhausted&) {
+  if (program.end == support::ProgramRun::End::kWaitedForAKey) {
     run.failure = "the replay waited for more keys than the session typed";
+  } else if (program.exitCode != 0) {
+    run.failure = "the replay ended with exit code " + std::to_string(program.exitCode);
   }
   run.keyWaits = console.keyWaits;
   run.waitScreens = console.waitScreens;

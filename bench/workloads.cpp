@@ -1,17 +1,12 @@
 #include "workloads.h"
 
 #include <algorithm>
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
 #include <stdexcept>
 
-#include "app/form_file_io.h"
-#include "app/program.h"
-#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "session_script.h"
+#include "support/program_run.h"
 
 namespace bench {
 namespace {
@@ -151,44 +146,34 @@ Workload TypicalSessionWorkload(const std::string& dir) {
   std::vector<std::string> keys;
   for (const ScriptKey& key : TypicalSessionKeys()) keys.push_back(key.pcCodes);
   ScriptedConsole console(keys);
-  screen::ConsoleBinding binding(console);
   Workload w{"typical session", 0, {}, {}, false};
-  std::string previous = std::filesystem::current_path().string();
-  if (chdir(dir.c_str()) != 0) throw std::runtime_error("no directory for the typical session");
-  host::SystemFileIo systemFiles;
-  const app::FormFileIo formFileIo{systemFiles};
-  try {
-    app::RunProgram(formFileIo);
-    w.defect = "the program returned without ending the run";
-  } catch (const screen::ProgramExit& exit) {
-    if (exit.code != 0) w.defect = "the run ended with exit code " + std::to_string(exit.code);
-  } catch (const screen::KeysExhausted&) {
+  support::ProgramRun run = support::RunProgram(console, {.folder = dir});
+  if (run.end == support::ProgramRun::End::kWaitedForAKey) {
     w.defect = "the program waited for more keys than the session types";
+  } else if (run.exitCode != 0) {
+    w.defect = "the run ended with exit code " + std::to_string(run.exitCode);
   }
-  if (chdir(previous.c_str()) != 0) throw std::runtime_error("cannot go back after the session");
   // What the pacing handed the display: what a terminal draws.
-  w.images = console.shown();
+  w.images = std::move(run.shown);
   return w;
 }
 
 std::vector<Workload> SessionWorkloads() {
   SessionConsole console;
-  screen::ConsoleBinding binding(console);
   // Down, Enter into the form, a typed character, Esc back to the menu (the
   // title rises over the form), Esc to the saving screen, a key to end.
   // Two seconds apart, so the program waits for each of them.
   const std::string_view keys[] = {std::string_view("\0\x50", 2), "\r", "a", "\x1b", "\x1b", " "};
+  support::ProgramRunOptions options;
   for (int i = 0; i < 6; ++i) {
-    console.ScheduleKeys(static_cast<screen::Nanos>(i + 1) * 2'000'000'000, keys[i]);
+    options.scheduled.push_back(
+        {static_cast<screen::Nanos>(i + 1) * 2'000'000'000, std::string(keys[i])});
   }
-  Snapshot last;
-  host::SystemFileIo systemFiles;
-  const app::FormFileIo formFileIo{systemFiles};
-  try {
-    app::RunProgram(formFileIo);
-  } catch (const screen::ProgramExit&) {
-    last = console.Image();
+  // The form file the session marks goes to a scratch folder of the run's.
+  if (support::RunProgram(console, options).end != support::ProgramRun::End::kExited) {
+    throw std::runtime_error("the session waited for a seventh key");
   }
+  const Snapshot last = console.Image();
   const auto& frames = console.frames();
   const auto& waits = console.keyWaits;
   const auto& at = console.framesAfterKeyWait;

@@ -136,7 +136,6 @@ WindowRun StartWindowRun(bool intoAField) {
   run.pid = fork();
   if (run.pid == 0) {
     close(fds[0]);
-    std::filesystem::current_path(run.dir);
     if (!window::LoadSdl(nullptr)) _exit(89);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
@@ -145,7 +144,7 @@ WindowRun StartWindowRun(bool intoAField) {
     auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
     static screen::ConsoleBinding binding(*console);
     static host::SystemFileIo systemFiles;
-    static const app::FormFileIo formFileIo{systemFiles};
+    static const app::FormFileIo formFileIo{systemFiles, run.dir.string()};
     console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
     app::RunProgram(formFileIo);
   }

@@ -10,9 +10,11 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/system_file_io.h"
+#include "support/test_case.h"
 
 namespace app {
 namespace {
@@ -163,34 +165,33 @@ TEST(CommandLine, UnknownOptionsAndArgumentsAreUsageErrorsWithAHint) {
 }
 
 TEST_F(CommandLineFolders, EachSettingComesFromItsOptionElseItsVariable) {
-  struct Case {
-    std::vector<std::string_view> args;
-    std::map<std::string, std::string> env;
-    std::string address, folder;
-  };
+  // The arguments and the environment; the address and the folder taken.
+  using Given = std::pair<std::vector<std::string_view>, std::map<std::string, std::string>>;
+  using Taken = std::pair<std::string, std::string>;
   const std::string dir = Dir();
-  const std::vector<Case> cases = {
-      {{"--recruiter", "hire@qel.example"}, {}, "hire@qel.example", "."},
-      {{"--recruiter=hire@qel.example"}, {}, "hire@qel.example", "."},
-      {{}, {{"VORLAINE_RECRUITER", "env@qel.example"}}, "env@qel.example", "."},
-      {{"--recruiter", "flag@qel"}, {{"VORLAINE_RECRUITER", "env@qel"}}, "flag@qel", "."},
-      {{"--output-dir", dir}, {}, std::string(kBuiltIn), dir},
-      {{}, {{"VORLAINE_OUTPUT_DIR", dir}}, std::string(kBuiltIn), dir},
-      {{"--output-dir=."}, {{"VORLAINE_OUTPUT_DIR", dir}}, std::string(kBuiltIn), "."},
-      // The variable is not looked at when the option is given, bad or not.
-      {{"--output-dir", dir}, {{"VORLAINE_OUTPUT_DIR", "/no/such"}}, std::string(kBuiltIn), dir},
-      {{"--recruiter", "a@b", "--recruiter", "c@d"}, {}, "c@d", "."},
-      // Code page 437 bytes from UTF-8: "ö" is 94h, "ñ" A4h.
-      {{"--recruiter", "j\xC3\xB6rg@pe\xC3\xB1" "a"}, {}, "j\x94rg@pe\xA4" "a", "."},
+  const std::string builtIn(kBuiltIn);
+  const std::vector<support::TestCase<Given, Taken>> cases = {
+      {{{"--recruiter", "hire@qel.example"}, {}}, {"hire@qel.example", "."}},
+      {{{"--recruiter=hire@qel.example"}, {}}, {"hire@qel.example", "."}},
+      {{{}, {{"VORLAINE_RECRUITER", "env@qel.example"}}}, {"env@qel.example", "."}},
+      {{{"--recruiter", "flag@qel"}, {{"VORLAINE_RECRUITER", "env@qel"}}}, {"flag@qel", "."}},
+      {{{"--output-dir", dir}, {}}, {builtIn, dir}},
+      {{{}, {{"VORLAINE_OUTPUT_DIR", dir}}}, {builtIn, dir}},
+      {{{"--output-dir=."}, {{"VORLAINE_OUTPUT_DIR", dir}}}, {builtIn, "."}},
+      {{{"--output-dir", dir}, {{"VORLAINE_OUTPUT_DIR", "/no/such"}}},
+       {builtIn, dir},
+       "the variable is not looked at when the option is given, bad or not"},
+      {{{"--recruiter", "a@b", "--recruiter", "c@d"}, {}}, {"c@d", "."}},
+      {{{"--recruiter", "j\xC3\xB6rg@pe\xC3\xB1" "a"}, {}},
+       {"j\x94rg@pe\xA4" "a", "."},
+       "code page 437 bytes from UTF-8: \"ö\" is 94h, \"ñ\" A4h"},
   };
-  for (const Case& c : cases) {
-    Outcome o = Handle(c.args, c.env);
-    SCOPED_TRACE(c.address + " " + c.folder);
+  support::ExpectAllMatch(cases, [](const Given& given) {
+    Outcome o = Handle(given.first, given.second);
     EXPECT_FALSE(o.exit.has_value()) << o.err;
     EXPECT_EQ(o.out + o.err, "");
-    EXPECT_EQ(o.settings.recruiterAddress.view(), c.address);
-    EXPECT_EQ(o.settings.outputFolder, c.folder);
-  }
+    return Taken{std::string(o.settings.recruiterAddress.view()), o.settings.outputFolder};
+  });
 }
 
 TEST(CommandLine, ABadAddressIsRefusedWithItsReason) {

@@ -3,34 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <tuple>
 #include <vector>
+
+#include "support/test_case.h"
 
 namespace app {
 namespace {
 
-struct Case {
-  std::vector<std::string_view> args;
-  bool window, monitorAspect;
-  std::vector<std::string_view> rest;
-};
+using Args = std::vector<std::string_view>;
+// Whether a window, whether at the monitor's aspect, the arguments left.
+using Taken = std::tuple<bool, bool, Args>;
 
 TEST(TakeDisplayOptions, TakesTheWindowOptionsAndLeavesTheRestInOrder) {
-  const Case cases[] = {
-      {{}, false, false, {}},
-      {{"--window"}, true, false, {}},
-      {{"--window=4:3"}, true, true, {}},
-      {{"--help", "--window"}, true, false, {"--help"}},
-      {{"-x", "--window=4:3", "--version"}, true, true, {"-x", "--version"}},
-      {{"--window=16:9"}, false, false, {"--window=16:9"}},  // a usage error for the rest
-      {{"--windows"}, false, false, {"--windows"}},
+  const support::TestCase<Args, Taken> cases[] = {
+      {{}, {false, false, {}}},
+      {{"--window"}, {true, false, {}}},
+      {{"--window=4:3"}, {true, true, {}}},
+      {{"--help", "--window"}, {true, false, {"--help"}}},
+      {{"-x", "--window=4:3", "--version"}, {true, true, {"-x", "--version"}}},
+      {{"--window=16:9"}, {false, false, {"--window=16:9"}}, "a usage error for the rest"},
+      {{"--windows"}, {false, false, {"--windows"}}},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string_view> args = c.args;
+  support::ExpectAllMatch(cases, [](Args args) {
     DisplayOptions options = TakeDisplayOptions(args);
-    EXPECT_EQ(options.window, c.window) << testing::PrintToString(c.args);
-    EXPECT_EQ(options.monitorAspect, c.monitorAspect) << testing::PrintToString(c.args);
-    EXPECT_EQ(args, c.rest) << testing::PrintToString(c.args);
-  }
+    return Taken{options.window, options.monitorAspect, args};
+  });
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "app/form_catalogue.h"
 #include "app/picture_area.h"
 #include "program_fixture.h"
+#include "support/test_case.h"
 
 namespace app {
 namespace {
@@ -30,53 +32,45 @@ std::string Dots(int n) {
 using FormEditorTest = ProgramTest;
 
 // Keys typed into a fresh form, then "x" and Esc: the field that takes the
-// "x" is the one the keys led to.
-struct RingCase {
-  const char* name;
-  int kind;
-  std::string keys;
-  int field;
-};
-
-void PrintTo(const RingCase& c, std::ostream* os) {
-  *os << c.name;
-}
+// "x" is the one the keys led to. The kind of form and the keys; the field.
+using RingCase = support::TestCase<std::pair<int, std::string>, int>;
 
 class FieldRingTest : public ProgramTest, public ::testing::WithParamInterface<RingCase> {};
 
 TEST_P(FieldRingTest, KeysLeadToTheTabledField) {
-  const RingCase& c = GetParam();
-  PushKeys(c.keys + "x\x1b");
-  EditForm(c.kind);
-  std::span<PString> values = FormValues(c.kind);
+  const auto& [kind, keys] = GetParam().in;
+  PushKeys(keys + "x\x1b");
+  EditForm(kind);
+  std::span<PString> values = FormValues(kind);
   for (int field = 1; field <= static_cast<int>(values.size()); ++field) {
-    EXPECT_EQ(values[field - 1].str(), field == c.field ? "x" : "") << "field " << field;
+    EXPECT_EQ(values[field - 1].str(), field == GetParam().out ? "x" : "") << "field " << field;
   }
   EXPECT_TRUE(console.machine().keys.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ring, FieldRingTest,
-    ::testing::Values(RingCase{"ArtistUpFromFirstToLast", 1, Ext(kScanUp), 19},
-                      RingCase{"ArtistUpTwice", 2, Ext(kScanUp, 2), 18},
-                      RingCase{"ArtistDown18", 3, Ext(kScanDown, 18), 19},
-                      RingCase{"ArtistDown19Wraps", 4, Ext(kScanDown, 19), 1},
-                      RingCase{"ArtistEnter19Wraps", 5, Repeat("\r", 19), 1},
-                      RingCase{"ArtistUpThenDown", 1, Ext(kScanUp) + Ext(kScanDown), 1},
-                      RingCase{"BoardUpFromFirstToLast", 6, Ext(kScanUp), 19},
-                      RingCase{"BoardDown19Wraps", 6, Ext(kScanDown, 19), 1},
-                      RingCase{"SiteUpFromFirstToLast", 7, Ext(kScanUp), 16},
-                      RingCase{"SiteDown15", 7, Ext(kScanDown, 15), 16},
-                      RingCase{"SiteDown16Wraps", 7, Ext(kScanDown, 16), 1},
-                      RingCase{"SiteEnter16Wraps", 7, Repeat("\r", 16), 1},
-                      RingCase{"SiteUp15", 7, Ext(kScanUp, 15), 2},
-                      RingCase{"SiteUp16", 7, Ext(kScanUp, 16), 1},
-                      RingCase{"TwoQuickDowns", 1, Ext(kScanDown, 2), 3},
-                      RingCase{"OtherExtendedKeysKeepTheField", 1,
-                               Ext(kScanDown) + Ext(kLeft) + Ext(kRight) + Ext(kHome) + Ext(kEnd) +
-                                   Ext(kScanPgUp) + Ext(kScanPgDn) + Ext(kScanIns) + Ext(kDel) + Ext(kF1),
-                               2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(RingCase{{1, Ext(kScanUp)}, 19, "ArtistUpFromFirstToLast"},
+                      RingCase{{2, Ext(kScanUp, 2)}, 18, "ArtistUpTwice"},
+                      RingCase{{3, Ext(kScanDown, 18)}, 19, "ArtistDown18"},
+                      RingCase{{4, Ext(kScanDown, 19)}, 1, "ArtistDown19Wraps"},
+                      RingCase{{5, Repeat("\r", 19)}, 1, "ArtistEnter19Wraps"},
+                      RingCase{{1, Ext(kScanUp) + Ext(kScanDown)}, 1, "ArtistUpThenDown"},
+                      RingCase{{6, Ext(kScanUp)}, 19, "BoardUpFromFirstToLast"},
+                      RingCase{{6, Ext(kScanDown, 19)}, 1, "BoardDown19Wraps"},
+                      RingCase{{7, Ext(kScanUp)}, 16, "SiteUpFromFirstToLast"},
+                      RingCase{{7, Ext(kScanDown, 15)}, 16, "SiteDown15"},
+                      RingCase{{7, Ext(kScanDown, 16)}, 1, "SiteDown16Wraps"},
+                      RingCase{{7, Repeat("\r", 16)}, 1, "SiteEnter16Wraps"},
+                      RingCase{{7, Ext(kScanUp, 15)}, 2, "SiteUp15"},
+                      RingCase{{7, Ext(kScanUp, 16)}, 1, "SiteUp16"},
+                      RingCase{{1, Ext(kScanDown, 2)}, 3, "TwoQuickDowns"},
+                      RingCase{{1, Ext(kScanDown) + Ext(kLeft) + Ext(kRight) + Ext(kHome) +
+                                       Ext(kEnd) + Ext(kScanPgUp) + Ext(kScanPgDn) + Ext(kScanIns) +
+                                       Ext(kDel) + Ext(kF1)},
+                               2,
+                               "OtherExtendedKeysKeepTheField"}),
+    support::CaseName());
 
 TEST_F(FormEditorTest, EscKeepsEveryEditIncludingTheFieldUnderWay) {
   PushKeys("ab" + Ext(kLeft) + "c\rde\x1b");
@@ -195,16 +189,14 @@ TEST_F(FormEditorTest, OnlyTheBoardPasswordIsASecret) {
   EXPECT_EQ(FrameText(FrameBefore(escAt), 19, 21, 6), "555");
 }
 
-struct RepeatCase {
-  std::int16_t n;
-  std::size_t length;
-};
+// How many copies are asked for; how many come.
+using RepeatCase = support::TestCase<std::int16_t, int>;
 
 class RepeatCharTest : public ::testing::TestWithParam<RepeatCase> {};
 
 TEST_P(RepeatCharTest, GivesNCopiesWithinZeroAnd255) {
-  PString text = RepeatChar('\xFA', GetParam().n);
-  EXPECT_EQ(text.str(), Dots(static_cast<int>(GetParam().length)));
+  PString text = RepeatChar('\xFA', GetParam().in);
+  EXPECT_EQ(text.str(), Dots(GetParam().out));
 }
 
 INSTANTIATE_TEST_SUITE_P(Bounds, RepeatCharTest,
@@ -215,28 +207,27 @@ INSTANTIATE_TEST_SUITE_P(Bounds, RepeatCharTest,
                                            RepeatCase{32767, 255}));
 
 TEST_F(FormEditorTest, PaintFieldPutsTheValueThenDarkDotsAndNothingBeyond) {
-  struct Case {
+  struct Field {
     std::uint8_t column, row, attr, width;
     const char* value;
-    std::string shown;  // the field's cells, then the cell after it
-    int valueCells;
   };
-  const Case cases[] = {
-      {19, 4, 0x07, 25, "zed", "zed" + Dots(22) + "Q", 3},
-      {68, 4, 0x07, 8, "01021990", "01021990Q", 8},
-      {73, 5, 0x07, 3, "", Dots(3) + "Q", 0},
-      {10, 20, 0x4E, 5, "ab", "ab" + Dots(3) + "Q", 2},
+  // The field's cells, then the cell after it; how many cells the value takes.
+  using Shown = std::pair<std::string, int>;
+  const support::TestCase<Field, Shown> cases[] = {
+      {{19, 4, 0x07, 25, "zed"}, {"zed" + Dots(22) + "Q", 3}},
+      {{68, 4, 0x07, 8, "01021990"}, {"01021990Q", 8}},
+      {{73, 5, 0x07, 3, ""}, {Dots(3) + "Q", 0}},
+      {{10, 20, 0x4E, 5, "ab"}, {"ab" + Dots(3) + "Q", 2}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.value);
-    screen::PutCell(c.column + c.width, c.row, 'Q', 0x1E);
-    PaintField(c.column, c.row, c.attr, c.width, c.value);
-    EXPECT_EQ(TextAt(c.column, c.column + c.width, c.row), c.shown);
-    for (int k = 0; k < c.width; ++k) {
-      EXPECT_EQ(AttrAt(c.column + k, c.row), k < c.valueCells ? c.attr : 0x08) << "cell " << k;
+  support::ForEachCase(cases, [&](const Field& f, const Shown& shown) {
+    screen::PutCell(f.column + f.width, f.row, 'Q', 0x1E);
+    PaintField(f.column, f.row, f.attr, f.width, f.value);
+    EXPECT_EQ(TextAt(f.column, f.column + f.width, f.row), shown.first);
+    for (int k = 0; k < f.width; ++k) {
+      EXPECT_EQ(AttrAt(f.column + k, f.row), k < shown.second ? f.attr : 0x08) << "cell " << k;
     }
-    EXPECT_EQ(AttrAt(c.column + c.width, c.row), 0x1E);
-  }
+    EXPECT_EQ(AttrAt(f.column + f.width, f.row), 0x1E);
+  });
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "app/form_catalogue.h"
 #include "app/main_screen.h"
 #include "program_fixture.h"
 #include "screen/screen_primitives.h"
+#include "support/test_case.h"
 
 namespace app {
 namespace {
@@ -97,28 +99,27 @@ TEST_F(MainMenuTest, BarMoveRepaintsOnlyAfterTheRetraceHasBegun) {
 }
 
 // The completed and save marks of one form: before, the key, after.
-struct MarksCase {
-  const char* before;  // CompletedMark and SaveMark
-  bool enter;          // Enter, else Ins
-  const char* after;
-};
+// The entry's marks (CompletedMark and SaveMark) and whether Enter, else
+// Ins, is pressed; the marks then.
+using MarksCase = support::TestCase<std::pair<std::string, bool>, std::string>;
 
 class MarksTest : public MainMenuTest, public ::testing::WithParamInterface<MarksCase> {};
 
 TEST_P(MarksTest, EnterAndInsSetTheMarksAsTabled) {
-  const MarksCase& m = GetParam();
+  const auto& [before, enter] = GetParam().in;
+  const std::string& after = GetParam().out;
   Selected = 5;
-  MenuEntry(5)[5] = m.before[0];
-  MenuEntry(5)[6] = m.before[1];
+  MenuEntry(5)[5] = before[0];
+  MenuEntry(5)[6] = before[1];
   PaintMenu();
-  if (m.enter) {
+  if (enter) {
     PushKeys("\x1b");  // leaves the form at once
     OpenSelectedForm();
   } else {
     ToggleSaveMark();
   }
-  EXPECT_EQ(MenuEntry(5).view(), std::string("lit> ") + m.after);
-  EXPECT_EQ(MarksOnScreen(5), m.after);
+  EXPECT_EQ(MenuEntry(5).view(), "lit> " + after);
+  EXPECT_EQ(MarksOnScreen(5), after);
   ExpectMenu(5, 0x3B, 0x03);
   for (int kind = 1; kind <= 7; ++kind) {
     if (kind != 5) {
@@ -129,9 +130,9 @@ TEST_P(MarksTest, EnterAndInsSetTheMarksAsTabled) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MarksTest,
-    ::testing::Values(MarksCase{"\xFA\xFA", true, "cs"}, MarksCase{"cs", true, "cs"},
-                      MarksCase{"c\xFA", true, "cs"}, MarksCase{"\xFA\xFA", false, "\xFA\xFA"},
-                      MarksCase{"cs", false, "c\xFA"}, MarksCase{"c\xFA", false, "cs"}));
+    ::testing::Values(MarksCase{{"\xFA\xFA", true}, "cs"}, MarksCase{{"cs", true}, "cs"},
+                      MarksCase{{"c\xFA", true}, "cs"}, MarksCase{{"\xFA\xFA", false}, "\xFA\xFA"},
+                      MarksCase{{"cs", false}, "c\xFA"}, MarksCase{{"c\xFA", false}, "cs"}));
 
 TEST_F(MainMenuTest, InsOnANeverOpenedFormStillRepaintsTheMenu) {
   Selected = 2;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_menu.h"
 #include "program_fixture.h"
+#include "support/test_case.h"
 
 namespace app {
 namespace {
@@ -32,17 +34,14 @@ const MenuCommands kCounting = {
     [] { ++gCalls.open; },
 };
 
-struct KeyCase {
-  const char* name;
-  int selected;
-  std::vector<std::uint8_t> key;
-  Calls calls;
-  bool quits;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-  *os << c.name;
+void PrintTo(const Calls& c, std::ostream* os) {
+  *os << "up " << c.up << " down " << c.down << " toggle " << c.toggle << " open " << c.open;
 }
+
+// The entry under the bar and the key's bytes; the calls made and whether
+// the menu quits.
+using KeyCase =
+    support::TestCase<std::pair<int, std::vector<std::uint8_t>>, std::pair<Calls, bool>>;
 
 class MenuKeyTest : public ProgramTest, public ::testing::WithParamInterface<KeyCase> {
  protected:
@@ -55,35 +54,35 @@ class MenuKeyTest : public ProgramTest, public ::testing::WithParamInterface<Key
 };
 
 TEST_P(MenuKeyTest, RunsTheKeysOperationTheTabledNumberOfTimes) {
-  const KeyCase& c = GetParam();
-  Selected = static_cast<std::uint8_t>(c.selected);
-  console.PushKeys(std::string(c.key.begin(), c.key.end()));
-  EXPECT_EQ(HandleMenuKey(kCounting), c.quits);
-  EXPECT_EQ(gCalls, c.calls) << "up " << gCalls.up << " down " << gCalls.down << " toggle "
-                             << gCalls.toggle << " open " << gCalls.open;
+  const auto& [selected, key] = GetParam().in;
+  const auto& [calls, quits] = GetParam().out;
+  Selected = static_cast<std::uint8_t>(selected);
+  console.PushKeys(std::string(key.begin(), key.end()));
+  EXPECT_EQ(HandleMenuKey(kCounting), quits);
+  EXPECT_EQ(gCalls, calls);
   EXPECT_TRUE(console.machine().keys.empty());  // an extended key is read whole
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
-                         ::testing::Values(KeyCase{"Up", 4, {0, 72}, {1, 0, 0, 0}, false},
-                                           KeyCase{"Down", 4, {0, 80}, {0, 1, 0, 0}, false},
-                                           KeyCase{"PgUpOn5", 5, {0, 73}, {5, 0, 0, 0}, false},
-                                           KeyCase{"PgUpOn1", 1, {0, 73}, {1, 0, 0, 0}, false},
-                                           KeyCase{"PgUpOn7", 7, {0, 73}, {7, 0, 0, 0}, false},
-                                           KeyCase{"PgDnOn3", 3, {0, 81}, {0, 5, 0, 0}, false},
-                                           KeyCase{"PgDnOn1", 1, {0, 81}, {0, 7, 0, 0}, false},
-                                           KeyCase{"PgDnOn7", 7, {0, 81}, {0, 1, 0, 0}, false},
-                                           KeyCase{"Ins", 2, {0, 82}, {0, 0, 1, 0}, false},
-                                           KeyCase{"Enter", 6, {13}, {0, 0, 0, 1}, false},
-                                           KeyCase{"Esc", 6, {27}, {}, true},
-                                           KeyCase{"Space", 3, {32}, {}, false},
-                                           KeyCase{"CtrlC", 3, {3}, {}, false},
-                                           KeyCase{"Letter", 3, {'s'}, {}, false},
-                                           KeyCase{"F1", 3, {0, 59}, {}, false},
-                                           KeyCase{"ScanCodeOfEsc", 3, {0, 27}, {}, false},
-                                           KeyCase{"ScanCodeOfEnter", 3, {0, 13}, {}, false},
-                                           KeyCase{"Del", 3, {0, 83}, {}, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(KeyCase{{4, {0, 72}}, {{1, 0, 0, 0}, false}, "Up"},
+                                           KeyCase{{4, {0, 80}}, {{0, 1, 0, 0}, false}, "Down"},
+                                           KeyCase{{5, {0, 73}}, {{5, 0, 0, 0}, false}, "PgUpOn5"},
+                                           KeyCase{{1, {0, 73}}, {{1, 0, 0, 0}, false}, "PgUpOn1"},
+                                           KeyCase{{7, {0, 73}}, {{7, 0, 0, 0}, false}, "PgUpOn7"},
+                                           KeyCase{{3, {0, 81}}, {{0, 5, 0, 0}, false}, "PgDnOn3"},
+                                           KeyCase{{1, {0, 81}}, {{0, 7, 0, 0}, false}, "PgDnOn1"},
+                                           KeyCase{{7, {0, 81}}, {{0, 1, 0, 0}, false}, "PgDnOn7"},
+                                           KeyCase{{2, {0, 82}}, {{0, 0, 1, 0}, false}, "Ins"},
+                                           KeyCase{{6, {13}}, {{0, 0, 0, 1}, false}, "Enter"},
+                                           KeyCase{{6, {27}}, {{}, true}, "Esc"},
+                                           KeyCase{{3, {32}}, {{}, false}, "Space"},
+                                           KeyCase{{3, {3}}, {{}, false}, "CtrlC"},
+                                           KeyCase{{3, {'s'}}, {{}, false}, "Letter"},
+                                           KeyCase{{3, {0, 59}}, {{}, false}, "F1"},
+                                           KeyCase{{3, {0, 27}}, {{}, false}, "ScanCodeOfEsc"},
+                                           KeyCase{{3, {0, 13}}, {{}, false}, "ScanCodeOfEnter"},
+                                           KeyCase{{3, {0, 83}}, {{}, false}, "Del"}),
+                         support::CaseName());
 
 class GlideTest : public ProgramTest {
  protected:

@@ -6,8 +6,6 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "app/picture_area.h"
 #include "program_fixture.h"
 #include "screen/machine.h"
+#include "support/program_run.h"
 
 namespace app {
 namespace {
@@ -24,27 +23,28 @@ class RunProgramTest : public ProgramTest {
  protected:
   // Runs the whole program; returns its exit code.
   int Run() {
-    try {
-      RunProgram(systemIo);
-    } catch (const screen::ProgramExit& exit) {
-      return exit.code;
-    } catch (const screen::KeysExhausted&) {
-      ADD_FAILURE() << "the program waited for a key the test did not give";
-    }
-    return -1;
+    return ExitCodeOf(support::RunProgram(console, {.files = &systemFiles, .folder = scratch()}));
   }
 
+  int ExitCodeOf(support::ProgramRun run) {
+    last_ = std::move(run);
+    if (last_.end == support::ProgramRun::End::kWaitedForAKey) {
+      ADD_FAILURE() << "the program waited for a key the test did not give";
+      return -1;
+    }
+    return last_.exitCode;
+  }
+
+  // The files in the scratch directory after the last run.
   std::vector<std::string> FilesWritten() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(scratch())) {
-      names.push_back(entry.path().filename().string());
-    }
+    for (const auto& [name, bytes] : last_.files) names.push_back(name);
     return names;
   }
 
   std::string FileText(const std::string& name) const {
-    std::ifstream in(scratch() / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    auto file = last_.files.find(name);
+    return file != last_.files.end() ? file->second : std::string();
   }
 
   void ExpectRowText(int row, int first, const std::string& text, std::uint8_t attr) {
@@ -53,6 +53,9 @@ class RunProgramTest : public ProgramTest {
       EXPECT_EQ(AttrAt(c, row), attr) << "row " << row << " column " << c;
     }
   }
+
+ private:
+  support::ProgramRun last_;
 };
 
 const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";
@@ -241,12 +244,8 @@ TEST_F(RunProgramTest, AHangUpInTheMiddleOfAFieldSavesTheFormWithThatField) {
   hangingUp.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
   hangingUp.PushKeys("\rzork\rann");
   hangingUp.RequestEndAt(2'000'000'000, SIGHUP);
-  int code = -1;
-  try {
-    RunProgram(systemIo);
-  } catch (const screen::ProgramExit& exit) {
-    code = exit.code;
-  }
+  const int code =
+      ExitCodeOf(support::RunProgram(hangingUp, {.files = &systemFiles, .folder = scratch()}));
   EXPECT_EQ(code, 128 + SIGHUP);
   EXPECT_EQ(FilesWritten(), std::vector<std::string>{"ans_app.qel"});
   EXPECT_NE(FileText("ans_app.qel")

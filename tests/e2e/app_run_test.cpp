@@ -27,22 +27,6 @@ const std::string kCredit1 = "qel zentrik '97 v1.0 was coded for qel by";  // co
 const std::string kCredit2 = ".:Oo. vel^oth .oO:.";                        // columns 31-49
 const std::string kBlankRow(80, ' ');
 
-::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (!status) return ::testing::AssertionFailure() << "still running";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) {
-    return ::testing::AssertionFailure() << "the program could not be started";
-  }
-  return ::testing::AssertionFailure() << "wait status " << *status;
-}
-
-// Waits for the text; on a timeout says what the row showed instead.
-::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
-  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
-}
-
 RunOptions RunIn(const ScratchDir& dir) {
   return {dir.path(), {}, false};
 }
@@ -74,15 +58,10 @@ TEST(AppRun, ATypicalRunEndsWithTheCreditAndTheRipFile) {
   AppSession app(RunIn(dir));
   ASSERT_TRUE(app.Started());
   ASSERT_TRUE(ShowsMenu(app));
-  app.Type(std::string(kDownKey) + std::string(kDownKey));
-  ASSERT_TRUE(OpensArtistForm(app));
+  ASSERT_TRUE(OpensTheRipForm(app));
   app.Type("zork\rann smith");
   ASSERT_TRUE(Shows(app, 19, 4, "ann smith"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(Shows(app, 4, 19, "rip> cs"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(Shows(app, 23, 21, "rip_app.qel"));
-  ASSERT_TRUE(Shows(app, 25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(SavesTheRipForm(app));
   app.Type(" ");
 
   EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));

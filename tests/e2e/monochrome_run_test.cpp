@@ -70,9 +70,7 @@ TEST(MonochromeRun, NoColorShowsTheMonochromeRenderingAndTheRunWorks) {
   // still ends.
   ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
   app.Type(" ");
-  std::optional<int> status = app.AwaitEnd();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
   EXPECT_EQ(app.Text(20, 1, 3), "qel");
   EXPECT_EQ(dir.Read("ans_app.qel"), ExpectedArtistFile({"zed"}));
 }

@@ -20,10 +20,6 @@ namespace {
 // The harness: the program on a pseudo-terminal, read back through libvterm.
 using namespace support;
 
-bool ExitedWith(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
 // Where the settings come from in one run; "{out}" in a value stands for
 // the output folder of the test.
 struct Given {
@@ -56,14 +52,10 @@ TEST_P(SettingsTest, TheFormGoesToTheOutputFolderWithTheAddressGiven) {
   options.environment = WithFolder(GetParam().environment, out.path().string());
   AppSession app(options);
   ASSERT_TRUE(app.AwaitText(4, 17, "ans> ··"));
-  app.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
-  ASSERT_TRUE(app.AwaitText(5, 3, "handle:"));
+  ASSERT_TRUE(OpensTheRipForm(app));
   app.Type("zork");
   ASSERT_TRUE(app.AwaitText(19, 3, "zork"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(4, 19, "rip> cs"));
-  app.Type(kEscKey);
-  ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(SavesTheRipForm(app));
   // Line 3 of the saving screen: the address, then the rest of the line.
   const std::string row = app.Text(1, 19, 80);
   EXPECT_NE(row.find("jörg@qel.example or contact  him on irc... /whois brannoc*"),

@@ -78,16 +78,12 @@ class SshHostingTest : public ::testing::Test {
   // Opens the rip form, types a handle and a name, and leaves with them saved.
   void SaveARipForm(AppSession& client) {
     ASSERT_TRUE(client.AwaitText(4, 17, "ans> ··", 20s)) << sshd_.Log();
-    client.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
-    ASSERT_TRUE(client.AwaitText(5, 3, "handle:"));
+    ASSERT_TRUE(OpensTheRipForm(client));
     client.Type("zork\r");
     ASSERT_TRUE(client.AwaitText(19, 3, "zork"));
     client.Type("ann smith");
     ASSERT_TRUE(client.AwaitText(19, 4, "ann smith"));
-    client.Type(kEscKey);
-    ASSERT_TRUE(client.AwaitText(4, 19, "rip> cs"));
-    client.Type(kEscKey);
-    ASSERT_TRUE(client.AwaitText(25, 23, "press space to return to operating system"));
+    ASSERT_TRUE(SavesTheRipForm(client));
     client.Type(" ");
   }
 
@@ -108,7 +104,7 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
       << "the applicant is not told what the group received";
   const std::optional<int> status = client.AwaitEnd();
   ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ssh ended with " << *status;
+  EXPECT_TRUE(ExitedWith(status, 0)) << "ssh";
 
   const std::vector<std::filesystem::path> sessions = sshd_.Sessions();
   ASSERT_EQ(sessions.size(), 1u);

@@ -20,18 +20,6 @@ using namespace support;
 
 const std::string kNoticeStart = "vorlaine-appgen needs a terminal of at least 80x24;";
 
-::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (!status) return ::testing::AssertionFailure() << "still running";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "wait status " << *status;
-}
-
-::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
-  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
-}
-
 // Whether some row of a terminal `columns` wide holds `text`.
 bool ShowsAnywhere(const AppSession& app, int columns, int rows, const std::string& text) {
   for (int row = 1; row <= rows; ++row) {
@@ -55,17 +43,12 @@ TEST(TerminalSize, At80x24_ATypicalRunWorksAndShowsRows1To24) {
   ASSERT_TRUE(Shows(app, 4, 17, "ans> ··"));
   ASSERT_TRUE(Shows(app, 31, 17, "vorlaine application generator"));
   EXPECT_FALSE(ShowsAnywhere(app, 80, 24, kNoticeStart));
-  app.Type("\x1b[B\x1b[B\r");
-  ASSERT_TRUE(Shows(app, 5, 3, "handle:"));
+  ASSERT_TRUE(OpensTheRipForm(app));
   app.Type("zork\rann smith");
   ASSERT_TRUE(Shows(app, 19, 4, "ann smith"));
   EXPECT_EQ(app.cursorRow(), 4);
   EXPECT_TRUE(app.cursorVisible());
-  app.Type("\x1b");
-  ASSERT_TRUE(Shows(app, 4, 19, "rip> cs"));
-  app.Type("\x1b");
-  ASSERT_TRUE(Shows(app, 23, 21, "rip_app.qel"));
-  ASSERT_TRUE(Shows(app, 25, 23, "press space to return to operating system"));
+  ASSERT_TRUE(SavesTheRipForm(app));
   app.Type(" ");
   EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
   EXPECT_EQ(app.Text(20, 1, 41), "qel zentrik '97 v1.0 was coded for qel by");

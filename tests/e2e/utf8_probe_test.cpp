@@ -52,9 +52,7 @@ TEST_P(Utf8Probe, RealGlyphsExactlyWhereTheTerminalDecodesUtf8) {
   app.Type("\x1b");
   ASSERT_TRUE(app.AwaitText(25, 23, "press space to return to operating system"));
   app.Type(" ");
-  std::optional<int> status = app.AwaitEnd();
-  ASSERT_TRUE(status.has_value());
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  EXPECT_TRUE(ExitedWith(app.AwaitEnd(), 0));
   EXPECT_TRUE(SameMode(app.modeBefore(), app.modeNow()));
 }
 

@@ -6,7 +6,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+
+#include "support/test_case.h"
 
 namespace bytestream_fuzz {
 namespace {
@@ -31,18 +34,16 @@ TEST(PcKeyCheck, CharactersAndExtendedKeysOfThePc_Pass) {
 }
 
 TEST(PcKeyCheck, ScanCodesNoKeyHasOrAMissingOne_AreCaughtWithTheirPlace) {
-  struct Case {
-    std::string keys;
-    int key;
-  };
-  for (const Case& c : {Case{"\0"s, 0}, Case{"ab\0"s, 2}, Case{"\0\0"s, 0}, Case{"\0\x02"s, 0},
-                        Case{"\0\x48\0\x4a"s, 2}, Case{"\0\x4c"s, 0}, Case{"\0\x72"s, 0},
-                        Case{"\0\xa4"s, 0}, Case{"\0\xff"s, 0}, Case{"\0\x1d"s, 0},
-                        Case{"\0\x2a"s, 0}, Case{"\0\x95"s, 0}}) {
-    std::optional<std::string> wrong = InvalidPcKey(c.keys);
-    ASSERT_TRUE(wrong) << "key " << c.key;
-    EXPECT_THAT(*wrong, HasSubstr("key " + std::to_string(c.key) + ":"));
-  }
+  // The keys; the place of the wrong one.
+  const support::TestCase<std::string, int> cases[] = {
+      {"\0"s, 0},           {"ab\0"s, 2},   {"\0\0"s, 0},   {"\0\x02"s, 0},
+      {"\0\x48\0\x4a"s, 2}, {"\0\x4c"s, 0}, {"\0\x72"s, 0}, {"\0\xa4"s, 0},
+      {"\0\xff"s, 0},       {"\0\x1d"s, 0}, {"\0\x2a"s, 0}, {"\0\x95"s, 0}};
+  support::ForEachCase(cases, [](const std::string& keys, int key) {
+    std::optional<std::string> wrong = InvalidPcKey(keys);
+    ASSERT_TRUE(wrong);
+    EXPECT_THAT(*wrong, HasSubstr("key " + std::to_string(key) + ":"));
+  });
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 #include "support/headless_fixture.h"
+#include "support/test_case.h"
 
 namespace screen {
 namespace {
@@ -60,27 +64,23 @@ TEST_F(ScreenPrimitivesTest, PutStringWritesOneAttributeAndEmptyWritesNothing) {
 }
 
 TEST_F(ScreenPrimitivesTest, OnlyTheEightyColumnColourSettingSelectsB800) {
-  struct Case {
-    std::uint8_t equipment;
-    bool colour;
-    std::uint16_t segment;
+  // The equipment word; whether a colour display, and the video segment.
+  const support::TestCase<std::uint8_t, std::pair<bool, std::uint16_t>> cases[] = {
+      {0x00, {false, 0xB000}, "bits 4-5 = 00b"},
+      {0x10, {false, 0xB000}, "01b: 40x25 colour"},
+      {0x20, {true, 0xB800}, "10b: 80x25 colour"},
+      {0x30, {false, 0xB000}, "11b: monochrome"},
+      {0xEF & 0xDF, {false, 0xB000}},
+      {0x2F, {true, 0xB800}, "other bits do not matter"},
   };
-  const Case cases[] = {
-      {0x00, false, 0xB000},  // bits 4-5 = 00b
-      {0x10, false, 0xB000},  // 01b: 40x25 colour
-      {0x20, true, 0xB800},   // 10b: 80x25 colour
-      {0x30, false, 0xB000},  // 11b: monochrome
-      {0xEF & 0xDF, false, 0xB000},
-      {0x2F, true, 0xB800},   // other bits do not matter
-  };
-  for (const Case& c : cases) {
-    console.machine().equipment = c.equipment;
-    EXPECT_EQ(IsColourDisplay(), c.colour) << int(c.equipment);
+  support::ForEachCase(cases, [&](std::uint8_t equipment, std::pair<bool, std::uint16_t> display) {
+    console.machine().equipment = equipment;
+    EXPECT_EQ(IsColourDisplay(), display.first);
     SelectVideoBuffer();
     SelectRectVideoBuffer();
-    EXPECT_EQ(VideoSegment, c.segment) << int(c.equipment);
-    EXPECT_EQ(RectVideoSegment, c.segment) << int(c.equipment);
-  }
+    EXPECT_EQ(VideoSegment, display.second);
+    EXPECT_EQ(RectVideoSegment, display.second);
+  });
 }
 
 TEST_F(ScreenPrimitivesTest, HideCursorTwiceLeavesRestoreHidden) {
@@ -108,24 +108,21 @@ TEST_F(ScreenPrimitivesTest, WaitMsFormsTheMicrosecondsWithoutSixteenBitWrap) {
 // the next one; from inside a retrace (also at its very start) at the next.
 TEST_F(ScreenPrimitivesTest, WaitRetraceReturnsAtTheStartOfTheNextRetrace) {
   constexpr Nanos P = FrameClock::kPeriod;
-  struct Case {
-    Nanos start;
-    Nanos expected;
+  // From when, to when.
+  const support::TestCase<Nanos, Nanos> cases[] = {
+      {5 * P + P / 2, 6 * P, "display period"},
+      {5 * P + FrameClock::kRetrace / 2, 6 * P, "middle of a retrace"},
+      {5 * P, 6 * P, "exactly at a retrace start"},
+      {6 * P - 1, 6 * P, "just before one"},
   };
-  const Case cases[] = {
-      {5 * P + P / 2, 6 * P},                       // display period
-      {5 * P + FrameClock::kRetrace / 2, 6 * P},    // middle of a retrace
-      {5 * P, 6 * P},                               // exactly at a retrace start
-      {6 * P - 1, 6 * P},                           // just before one
-  };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [](Nanos start, Nanos expected) {
     HeadlessConsole fresh;
     ConsoleBinding bound(fresh);
-    fresh.Advance(c.start);
+    fresh.Advance(start);
     WaitRetrace();
-    EXPECT_EQ(fresh.Now(), c.expected) << "from " << c.start;
+    EXPECT_EQ(fresh.Now(), expected);
     EXPECT_EQ(fresh.retraceStarts(), 1);
-  }
+  });
 }
 
 TEST_F(ScreenPrimitivesTest, WaitRetraceBackToBackWaitsOneFrameEach) {
@@ -171,29 +168,27 @@ TEST_F(ScreenPrimitivesTest, FlashOfAnEmptyTextStillWaitsFourTimes) {
 }
 
 TEST_F(ScreenPrimitivesTest, FlashCentredPlacesTextsByTheCentringRule) {
-  struct Case {
-    const char* text;
-    int first, last;
+  // The text; the first and last columns it takes.
+  const support::TestCase<const char*, std::pair<int, int>> cases[] = {
+      {"x", {40, 40}},
+      {"ab", {40, 41}},
+      {"abc", {39, 41}},
+      {".:Oo. vel^oth .oO:.", {31, 49}, "19 characters"},
+      {"qel zentrik '97 v1.0 was coded for qel by", {20, 60}, "41"},
+      {"0123456789012345678901234567890123456789", {21, 60}, "40"},
+      {"01234567890123456789012345678901234567890123456789012345678901234567890123456789", {1, 80}},
   };
-  const Case cases[] = {
-      {"x", 40, 40},
-      {"ab", 40, 41},
-      {"abc", 39, 41},
-      {".:Oo. vel^oth .oO:.", 31, 49},                        // 19 characters
-      {"qel zentrik '97 v1.0 was coded for qel by", 20, 60},  // 41
-      {"0123456789012345678901234567890123456789", 21, 60},   // 40
-      {"01234567890123456789012345678901234567890123456789012345678901234567890123456789", 1, 80},
-  };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const char* chars, std::pair<int, int> columns) {
+    auto [first, last] = columns;
     console.SetTextMode(3);
-    FlashCentred(7, 0x03, c.text);
-    PString text(c.text);
+    FlashCentred(7, 0x03, chars);
+    PString text(chars);
     for (int col = 1; col <= 80; ++col) {
-      bool inside = col >= c.first && col <= c.last;
-      ASSERT_EQ(CharAt(col, 7), inside ? text.Byte(col - c.first) : ' ') << c.text << " col " << col;
-      ASSERT_EQ(AttrAt(col, 7), inside ? 0x03 : 0x07) << c.text << " col " << col;
+      bool inside = col >= first && col <= last;
+      ASSERT_EQ(CharAt(col, 7), inside ? text.Byte(col - first) : ' ') << "col " << col;
+      ASSERT_EQ(AttrAt(col, 7), inside ? 0x03 : 0x07) << "col " << col;
     }
-  }
+  });
 }
 
 }  // namespace

@@ -3,62 +3,52 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "screen/machine.h"
 #include "bytestream/colour_mapping.h"
 #include "bytestream/term_grid.h"
+#include "support/test_case.h"
 
 namespace bytestream {
 namespace {
 
-struct ScaleCase {
-  std::uint8_t level;
-  std::uint8_t eightBit;
-};
+using support::ExpectAllMatch;
+using support::TestCase;
 
 TEST(ColourMapping, DacLevels_ScaleToEightBitsRounded) {
-  const ScaleCase cases[] = {{0, 0}, {1, 4}, {21, 85}, {32, 130}, {42, 170}, {62, 251}, {63, 255}};
-  for (const ScaleCase& c : cases) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
-    Rgb8 rgb = ScaleDacColour({c.level, 0, 63});
-    EXPECT_EQ(rgb.red, c.eightBit);
+  // The red level of a colour whose green is 0 and blue 63.
+  const TestCase<std::uint8_t, std::uint8_t> cases[] = {{0, 0},    {1, 4},    {21, 85}, {32, 130},
+                                                        {42, 170}, {62, 251}, {63, 255}};
+  support::ForEachCase(cases, [](std::uint8_t level, std::uint8_t eightBit) {
+    Rgb8 rgb = ScaleDacColour({level, 0, 63});
+    EXPECT_EQ(rgb.red, eightBit);
     EXPECT_EQ(rgb.green, 0);
     EXPECT_EQ(rgb.blue, 255);
-  }
+  });
 }
 
-struct NearestCase {
-  Rgb8 colour;
-  std::uint8_t index;
-};
-
 TEST(ColourMapping, Palette256_TakesTheNearestCubeOrGreyEntry) {
-  const NearestCase cases[] = {
-      {{0, 0, 0}, 16},         // black is the cube's corner, not the themed colour 0
-      {{255, 255, 255}, 231},  // white likewise
-      {{0, 0, 170}, 19},       // the PC's blue: cube (0, 0, 175)
-      {{170, 85, 0}, 130},     // brown: cube (175, 95, 0)
-      {{255, 85, 85}, 203},    // light red: cube (255, 95, 95)
-      {{85, 255, 255}, 87},    // light cyan: cube (95, 255, 255)
-      {{170, 170, 170}, 248},  // light grey: grey 168 is nearer than cube 175
-      {{85, 85, 85}, 240},     // dark grey: grey 88
-      {{128, 128, 128}, 244},  // grey 128 exactly
-      {{4, 4, 4}, 16},         // almost black: black, nearer than grey 8
+  const TestCase<Rgb8, std::uint8_t> cases[] = {
+      {{0, 0, 0}, 16, "black is the cube's corner, not the themed colour 0"},
+      {{255, 255, 255}, 231, "white likewise"},
+      {{0, 0, 170}, 19, "the PC's blue: cube (0, 0, 175)"},
+      {{170, 85, 0}, 130, "brown: cube (175, 95, 0)"},
+      {{255, 85, 85}, 203, "light red: cube (255, 95, 95)"},
+      {{85, 255, 255}, 87, "light cyan: cube (95, 255, 255)"},
+      {{170, 170, 170}, 248, "light grey: grey 168 is nearer than cube 175"},
+      {{85, 85, 85}, 240, "dark grey: grey 88"},
+      {{128, 128, 128}, 244, "grey 128 exactly"},
+      {{4, 4, 4}, 16, "almost black: black, nearer than grey 8"},
   };
-  for (const NearestCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.colour.red) + "," + std::to_string(c.colour.green) + "," +
-                 std::to_string(c.colour.blue));
-    EXPECT_EQ(NearestPalette256(c.colour), c.index);
-  }
+  ExpectAllMatch(cases, NearestPalette256);
 }
 
 TEST(ColourMapping, Palette256Rgb_IsTheXtermCubeAndGreyRamp) {
-  const NearestCase cases[] = {{{0, 0, 0}, 16},        {{0, 0, 95}, 17}, {{95, 135, 175}, 67},
-                               {{255, 255, 255}, 231}, {{8, 8, 8}, 232}, {{238, 238, 238}, 255}};
-  for (const NearestCase& c : cases) {
-    SCOPED_TRACE("index " + std::to_string(c.index));
-    EXPECT_EQ(Palette256Rgb(c.index), c.colour);
-  }
+  const TestCase<std::uint8_t, Rgb8> cases[] = {{16, {0, 0, 0}},      {17, {0, 0, 95}},
+                                                {67, {95, 135, 175}}, {231, {255, 255, 255}},
+                                                {232, {8, 8, 8}},     {255, {238, 238, 238}}};
+  ExpectAllMatch(cases, Palette256Rgb);
 }
 
 TEST(ColourMapping, Ansi16_PutsEachPcColourOnItsAnsiNumber) {
@@ -72,40 +62,34 @@ TEST(ColourMapping, Ansi16_PutsEachPcColourOnItsAnsiNumber) {
 }
 
 TEST(ColourMapping, Ansi16_FadedColoursGoToTheNearest) {
-  const NearestCase cases[] = {{{100, 0, 0}, 1},     {{40, 0, 0}, 0},   {{120, 120, 120}, 8},
-                               {{130, 130, 130}, 7}, {{20, 20, 20}, 0}, {{0, 0, 0}, 0}};
-  for (const NearestCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.colour.red) + "," + std::to_string(c.colour.green));
-    EXPECT_EQ(NearestAnsi16(c.colour), c.index);
-  }
+  const TestCase<Rgb8, std::uint8_t> cases[] = {{{100, 0, 0}, 1},     {{40, 0, 0}, 0},
+                                                {{120, 120, 120}, 8}, {{130, 130, 130}, 7},
+                                                {{20, 20, 20}, 0},    {{0, 0, 0}, 0}};
+  ExpectAllMatch(cases, NearestAnsi16);
 }
 
-struct SgrCase {
-  ColourMode mode;
-  TermColour colour;
-  std::string foreground;
-  std::string background;
-};
+// A colour in a mode; its foreground and background parameters.
+using SgrIn = std::pair<ColourMode, TermColour>;
+using SgrOut = std::pair<std::string, std::string>;
 
 TEST(ColourMapping, SgrParameters_PerMode) {
-  const SgrCase cases[] = {
-      {ColourMode::TrueColour, {true, 0, {0, 85, 170}}, "38;2;0;85;170", "48;2;0;85;170"},
-      {ColourMode::Palette256, {false, 19, {}}, "38;5;19", "48;5;19"},
-      {ColourMode::Palette256, {false, 231, {}}, "38;5;231", "48;5;231"},
-      {ColourMode::Ansi16, {false, 0, {}}, "30", "40"},
-      {ColourMode::Ansi16, {false, 4, {}}, "34", "44"},
-      {ColourMode::Ansi16, {false, 7, {}}, "37", "47"},
-      {ColourMode::Ansi16, {false, 8, {}}, "90", "100"},
-      {ColourMode::Ansi16, {false, 12, {}}, "94", "104"},
-      {ColourMode::Ansi16, {false, 15, {}}, "97", "107"},
+  const TestCase<SgrIn, SgrOut> cases[] = {
+      {{ColourMode::TrueColour, {true, 0, {0, 85, 170}}}, {"38;2;0;85;170", "48;2;0;85;170"}},
+      {{ColourMode::Palette256, {false, 19, {}}}, {"38;5;19", "48;5;19"}},
+      {{ColourMode::Palette256, {false, 231, {}}}, {"38;5;231", "48;5;231"}},
+      {{ColourMode::Ansi16, {false, 0, {}}}, {"30", "40"}},
+      {{ColourMode::Ansi16, {false, 4, {}}}, {"34", "44"}},
+      {{ColourMode::Ansi16, {false, 7, {}}}, {"37", "47"}},
+      {{ColourMode::Ansi16, {false, 8, {}}}, {"90", "100"}},
+      {{ColourMode::Ansi16, {false, 12, {}}}, {"94", "104"}},
+      {{ColourMode::Ansi16, {false, 15, {}}}, {"97", "107"}},
   };
-  for (const SgrCase& c : cases) {
-    std::string fg, bg;
-    AppendColourParams(fg, c.colour, false, c.mode);
-    AppendColourParams(bg, c.colour, true, c.mode);
-    EXPECT_EQ(fg, c.foreground);
-    EXPECT_EQ(bg, c.background);
-  }
+  ExpectAllMatch(cases, [](const SgrIn& in) {
+    SgrOut params;
+    AppendColourParams(params.first, in.second, false, in.first);
+    AppendColourParams(params.second, in.second, true, in.first);
+    return params;
+  });
 }
 
 TEST(ColourMapping, Attribute_SplitsIntoForegroundBackgroundAndBlink) {

@@ -3,44 +3,42 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "screen/machine.h"
 #include "screen/snapshot.h"
 #include "bytestream/cursor_appearance.h"
 #include "bytestream/presenter.h"
+#include "support/test_case.h"
 
 namespace bytestream {
 namespace {
 
-struct ShapeCase {
-  std::uint16_t shape;
-  bool visible;
-  CursorStyle style;
-};
+// Whether the cursor shows, and in what style when it does.
+using Look = std::pair<bool, CursorStyle>;
 
 TEST(CursorShape, ShapeWord_GivesVisibilityAndStyle) {
-  const ShapeCase cases[] = {
-      {0x0607, true, CursorStyle::Underline},  // mode 3's default
-      {0x0007, true, CursorStyle::Block},      // full cell
-      {0x0307, true, CursorStyle::Block},      // starts in the upper half
-      {0x0407, true, CursorStyle::Underline},  // starts in the lower half
-      {0x0D0E, true, CursorStyle::Underline},  // the VGA's 16-line cell
-      {0x000F, true, CursorStyle::Block},
-      {0x2000, false, CursorStyle::Underline},  // the hidden shape
-      {0x2607, false, CursorStyle::Underline},  // bit 5 of the start byte hides it
-      {0x0706, false, CursorStyle::Underline},  // start below end
-      {0x0E0D, false, CursorStyle::Underline},
+  const support::TestCase<std::uint16_t, Look> cases[] = {
+      {0x0607, {true, CursorStyle::Underline}, "mode 3's default"},
+      {0x0007, {true, CursorStyle::Block}, "full cell"},
+      {0x0307, {true, CursorStyle::Block}, "starts in the upper half"},
+      {0x0407, {true, CursorStyle::Underline}, "starts in the lower half"},
+      {0x0D0E, {true, CursorStyle::Underline}, "the VGA's 16-line cell"},
+      {0x000F, {true, CursorStyle::Block}},
+      {0x2000, {false, CursorStyle::Underline}, "the hidden shape"},
+      {0x2607, {false, CursorStyle::Underline}, "bit 5 of the start byte hides it"},
+      {0x0706, {false, CursorStyle::Underline}, "start below end"},
+      {0x0E0D, {false, CursorStyle::Underline}},
   };
-  for (const ShapeCase& c : cases) {
-    SCOPED_TRACE("shape " + std::to_string(c.shape));
-    CursorAppearance a = AppearanceOfCursor({5, 7, c.shape});
-    EXPECT_EQ(a.visible, c.visible);
-    if (c.visible) {
-      EXPECT_EQ(a.style, c.style);
+  support::ForEachCase(cases, [](std::uint16_t shape, const Look& look) {
+    CursorAppearance a = AppearanceOfCursor({5, 7, shape});
+    EXPECT_EQ(a.visible, look.first);
+    if (look.first) {
+      EXPECT_EQ(a.style, look.second);
     }
     EXPECT_EQ(a.column, 5);
     EXPECT_EQ(a.row, 7);
-  }
+  });
 }
 
 // The terminal's cursor takes the colour of the character under it, as
@@ -55,9 +53,7 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
   }
   image.video[screen::CellOffset(10, 3) + 1] = 0x1E;  // yellow on blue
   image.video[screen::CellOffset(11, 3) + 1] = 0x0E;  // yellow on black
-  TerminalCaps caps;
-  caps.synchronizedUpdate = false;
-  Presenter presenter(caps);
+  Presenter presenter(TerminalCaps{.synchronizedUpdate = false});
   const std::string kGrey = "\x1b]12;#aaaaaa\x1b\\", kYellow = "\x1b]12;#ffff55\x1b\\";
 
   image.cursor = {5, 3, screen::kDefaultCursorShape};
@@ -78,8 +74,7 @@ TEST(CursorColour, FollowsTheForegroundUnderTheCursorAndIsSentOnlyWhenItChanges)
   presenter.Invalidate();
   EXPECT_NE(presenter.Frame(image).find("\x1b]12;#00ff00\x1b\\"), std::string::npos);
 
-  caps.cursorColour = false;
-  Presenter without(caps);
+  Presenter without(TerminalCaps{.synchronizedUpdate = false, .cursorColour = false});
   EXPECT_EQ(without.Frame(image).find("\x1b]12"), std::string::npos);
 }
 

@@ -10,6 +10,7 @@
 #include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/snapshot_builder.h"
+#include "support/test_case.h"
 #include "support/vterm_screen.h"
 
 namespace bytestream {
@@ -18,12 +19,9 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 
+// The cursor's colour has its own tests, in presenter_cursor_test.
 TerminalCaps Caps(ColourMode mode) {
-  TerminalCaps caps;
-  caps.colour = mode;
-  caps.synchronizedUpdate = false;
-  caps.cursorColour = false;  // its own tests are in presenter_cursor_test
-  return caps;
+  return {.colour = mode, .synchronizedUpdate = false, .cursorColour = false};
 }
 
 // What mode 3 leaves: spaces in 07h, the standard palette; cursor hidden.
@@ -70,37 +68,31 @@ TEST(PresenterDiff, UnchangedFrameInBrackets_StillWritesNothing) {
   EXPECT_EQ(presenter.Frame(image), "\x1b[?2026h\x1b[HA\x1b[?2026l");
 }
 
-struct MotionCase {
-  const char* what;
-  std::vector<std::pair<int, int>> cells;  // (column, row) that get the glyph
-  std::uint8_t glyph;
-  std::string bytes;
-};
+// The cells (column, row) that get a glyph, and the glyph.
+using Cells = std::pair<std::vector<std::pair<int, int>>, std::uint8_t>;
 
 TEST(PresenterDiff, ChangedCells_TakeTheCheapestMotion) {
-  const MotionCase cases[] = {
-      {"one cell", {{10, 5}}, 'A', "\x1b[5;10HA"},
-      {"first column", {{1, 5}}, 'A', "\x1b[5HA"},
-      {"home", {{1, 1}}, 'A', "\x1b[HA"},
-      {"adjacent cells", {{10, 5}, {11, 5}}, 'A', "\x1b[5;10HAA"},
-      {"a one-cell gap is drawn over", {{10, 5}, {12, 5}}, 'A', "\x1b[5;10HA A"},
-      {"a longer gap is a relative move", {{10, 5}, {20, 5}}, 'A', "\x1b[5;10HA\x1b[9CA"},
-      {"a far one an absolute column", {{10, 5}, {30, 5}}, 'A', "\x1b[5;10HA\x1b[30GA"},
-      {"each row its own absolute move", {{2, 3}, {2, 4}}, 'A', "\x1b[3;2HA\x1b[4;2HA"},
+  const support::TestCase<Cells, std::string> cases[] = {
+      {{{{10, 5}}, 'A'}, "\x1b[5;10HA", "one cell"},
+      {{{{1, 5}}, 'A'}, "\x1b[5HA", "first column"},
+      {{{{1, 1}}, 'A'}, "\x1b[HA", "home"},
+      {{{{10, 5}, {11, 5}}, 'A'}, "\x1b[5;10HAA", "adjacent cells"},
+      {{{{10, 5}, {12, 5}}, 'A'}, "\x1b[5;10HA A", "a one-cell gap is drawn over"},
+      {{{{10, 5}, {20, 5}}, 'A'}, "\x1b[5;10HA\x1b[9CA", "a longer gap is a relative move"},
+      {{{{10, 5}, {30, 5}}, 'A'}, "\x1b[5;10HA\x1b[30GA", "a far one an absolute column"},
+      {{{{2, 3}, {2, 4}}, 'A'}, "\x1b[3;2HA\x1b[4;2HA", "each row its own absolute move"},
       // After a glyph the terminal may draw at another width, only an
       // absolute column is trusted; drawing on needs no move at all.
-      {"gap after a wide-able glyph",
-       {{10, 5}, {20, 5}},
-       0xFA,
-       "\x1b[5;10H\xC2\xB7\x1b[20G\xC2\xB7"},
-      {"drawn-over gap after one", {{10, 5}, {12, 5}}, 0xFA, "\x1b[5;10H\xC2\xB7 \xC2\xB7"},
+      {{{{10, 5}, {20, 5}}, 0xFA},
+       "\x1b[5;10H\xC2\xB7\x1b[20G\xC2\xB7",
+       "gap after a wide-able glyph"},
+      {{{{10, 5}, {12, 5}}, 0xFA}, "\x1b[5;10H\xC2\xB7 \xC2\xB7", "drawn-over gap after one"},
   };
-  for (const MotionCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ExpectAllMatch(cases, [](const Cells& cells) {
     Painted p(ColourMode::Ansi16);
-    for (auto [column, row] : c.cells) Put(p.image, column, row, c.glyph, 0x07);
-    EXPECT_EQ(p.presenter.Frame(p.image), c.bytes);
-  }
+    for (auto [column, row] : cells.first) Put(p.image, column, row, cells.second, 0x07);
+    return p.presenter.Frame(p.image);
+  });
 }
 
 TEST(PresenterDiff, ColourChanges_SendOnlyThePartThatChanged) {

@@ -9,6 +9,7 @@
 #include "bytestream/presenter.h"
 #include "support/vterm_screen_check.h"
 #include "support/snapshot_builder.h"
+#include "support/test_case.h"
 #include "support/vterm_screen.h"
 
 namespace bytestream {
@@ -19,47 +20,45 @@ using support::FilledSnapshot;
 using support::PutRun;
 using support::VtermScreen;
 
+// The runs of "x" here are drawn glyph by glyph: no REP.
 TerminalCaps Caps(bool backColourErase) {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Ansi16;
-  caps.synchronizedUpdate = false;
-  caps.backColourErase = backColourErase;
-  caps.repeat = false;  // the runs of "x" here are drawn glyph by glyph
-  return caps;
+  return {.colour = ColourMode::Ansi16,
+          .synchronizedUpdate = false,
+          .backColourErase = backColourErase,
+          .repeat = false};
 }
 
-struct EraseCase {
-  const char* what;
+struct Blanks {
   bool backColourErase;
   int first, last;    // the run of row 3 that turns blank
   std::uint8_t attr;  // the blanks' attribute
-  std::string bytes;
 };
 
 TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
-  const EraseCase cases[] = {
-      {"blanks to the line's end: EL", true, 3, 80, 0x07, "\x1b[3;3H\x1b[K"},
-      {"blanks inside the row: ECH", true, 3, 22, 0x07, "\x1b[3;3H\x1b[20X"},
-      {"a short run stays spaces", true, 3, 5, 0x07, "\x1b[3;3H   "},
+  const support::TestCase<Blanks, std::string> cases[] = {
+      {{true, 3, 80, 0x07}, "\x1b[3;3H\x1b[K", "blanks to the line's end: EL"},
+      {{true, 3, 22, 0x07}, "\x1b[3;3H\x1b[20X", "blanks inside the row: ECH"},
+      {{true, 3, 5, 0x07}, "\x1b[3;3H   ", "a short run stays spaces"},
       // EL would also fill a wider terminal's margin in blue.
-      {"to the line's end in another colour: ECH", true, 3, 80, 0x17,
-       "\x1b[3;3H\x1b[44m\x1b[78X"},
-      {"without back-colour erase: spaces", false, 3, 80, 0x07,
-       "\x1b[3;3H" + std::string(78, ' ')},
+      {{true, 3, 80, 0x17},
+       "\x1b[3;3H\x1b[44m\x1b[78X",
+       "to the line's end in another colour: ECH"},
+      {{false, 3, 80, 0x07},
+       "\x1b[3;3H" + std::string(78, ' '),
+       "without back-colour erase: spaces"},
   };
-  for (const EraseCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    TerminalCaps caps = Caps(c.backColourErase);
+  support::ForEachCase(cases, [](const Blanks& blanks, const std::string& expected) {
+    TerminalCaps caps = Caps(blanks.backColourErase);
     Presenter presenter(caps);
     screen::Snapshot image = FilledSnapshot('x', 0x07);
     support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
-    PutRun(image, 3, c.first, c.last, ' ', c.attr);
+    PutRun(image, 3, blanks.first, blanks.last, ' ', blanks.attr);
     std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(bytes, expected);
     vt.Feed(bytes);
     EXPECT_TRUE(TerminalShows(vt, image, caps));
-  }
+  });
 }
 
 TEST(PresenterErase, ErasedRunFollowedByText_MovesOnFromWhereTheEraseBegan) {

@@ -15,11 +15,7 @@ namespace {
 
 using support::VtermScreen;
 
-TerminalCaps Monochrome() {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Monochrome;
-  return caps;
-}
+const TerminalCaps kMonochrome{.colour = ColourMode::Monochrome};
 
 struct Look {
   std::uint8_t attr;
@@ -67,7 +63,7 @@ TEST(MonochromeDisplay, AttributesShowAsBoldUnderlineReverseInvisibleAndBlink) {
   for (bool firstPaint : {true, false}) {
     SCOPED_TRACE(firstPaint ? "first paint" : "update");
     support::VtermScreen vt(80, 25, true);
-    Presenter presenter(Monochrome());
+    Presenter presenter(kMonochrome);
     if (!firstPaint) {
       // Everything drawn before in another rendition: each change is an update.
       screen::Snapshot before = AttributeRows(looks, count);
@@ -102,7 +98,7 @@ TEST(MonochromeDisplay, AttributesShowAsBoldUnderlineReverseInvisibleAndBlink) {
 TEST(MonochromeDisplay, PaletteChangesShowNothing) {
   Look looks[] = {{0x1F, "", true, true, false, false, false}};
   screen::Snapshot image = AttributeRows(looks, 1);
-  Presenter presenter(Monochrome());
+  Presenter presenter(kMonochrome);
   ASSERT_FALSE(presenter.Frame(image).empty());
   // The end of a fade: every entry black.
   for (screen::Rgb& e : image.dac) e = {0, 0, 0};

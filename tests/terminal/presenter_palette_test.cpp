@@ -10,6 +10,8 @@
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
+#include "support/terminal_caps.h"
+#include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -19,13 +21,6 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 using terminal::PaletteProbe;
-
-TerminalCaps Caps(ColourMode mode) {
-  TerminalCaps caps;
-  caps.colour = mode;
-  caps.synchronizedUpdate = false;
-  return caps;
-}
 
 // Every attribute once, over the screen: all 16 colours in use.
 screen::Snapshot Colourful() {
@@ -48,7 +43,7 @@ int Count(const std::string& bytes, const std::string& what) {
 }
 
 TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   std::string bytes = presenter.Frame(image);
@@ -65,7 +60,7 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
 }
 
 TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(80, 25, true);
@@ -82,7 +77,7 @@ TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
 }
 
 TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(120, 40, true);
@@ -106,7 +101,7 @@ TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
 }
 
 TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
-  TerminalCaps caps = Caps(ColourMode::PcPalette);
+  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   presenter.Frame(image);
@@ -121,7 +116,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
 }
 
 TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode) {
-  Presenter presenter(Caps(ColourMode::Palette256));
+  Presenter presenter(support::UnbracketedCaps(ColourMode::Palette256));
   screen::Snapshot image = Colourful();
   support::VtermScreen vt(80, 25, true);
   vt.Feed(presenter.Frame(image));
@@ -129,7 +124,7 @@ TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode)
   EXPECT_EQ(presenter.caps().colour, ColourMode::PcPalette);
   image.dac[screen::DacIndexOfColour(9)] = {1, 2, 3};
   vt.Feed(presenter.Frame(image));
-  EXPECT_TRUE(TerminalShows(vt, image, Caps(ColourMode::PcPalette)));
+  EXPECT_TRUE(TerminalShows(vt, image, support::UnbracketedCaps(ColourMode::PcPalette)));
 }
 
 TerminalAnswer Colour(int index) {
@@ -157,28 +152,23 @@ TerminalAnswer Position() {
 
 TEST(PaletteProbe, TheColourAnsweredBeforeTheAttributes_IsTheOnlyYes) {
   using V = PaletteProbe::Verdict;
-  struct Case {
-    const char* what;
-    std::vector<TerminalAnswer> answers;
-    V verdict;
+  const support::TestCase<std::vector<TerminalAnswer>, V> cases[] = {
+      {{}, V::Waiting, "nothing yet"},
+      {{Colour(0)}, V::Waiting, "the colour, no attributes yet"},
+      {{Colour(0), Attributes()}, V::Redefinable, "colour then attributes"},
+      {{Attributes()}, V::Fixed, "attributes alone"},
+      {{Attributes(), Colour(0)}, V::Fixed, "attributes first, a colour late"},
+      {{Colour(5), Attributes()}, V::Fixed, "another entry's colour is no answer"},
+      {{Colour(0), Position(), Attributes()}, V::Redefinable, "a cursor report in between"},
+      {{Attributes(), Colour(0), Attributes()},
+       V::Fixed,
+       "a second attributes answer changes nothing"},
   };
-  const Case cases[] = {
-      {"nothing yet", {}, V::Waiting},
-      {"the colour, no attributes yet", {Colour(0)}, V::Waiting},
-      {"colour then attributes", {Colour(0), Attributes()}, V::Redefinable},
-      {"attributes alone", {Attributes()}, V::Fixed},
-      {"attributes first, a colour late", {Attributes(), Colour(0)}, V::Fixed},
-      {"another entry's colour is no answer", {Colour(5), Attributes()}, V::Fixed},
-      {"a cursor report in between", {Colour(0), Position(), Attributes()}, V::Redefinable},
-      {"a second attributes answer changes nothing",
-       {Attributes(), Colour(0), Attributes()},
-       V::Fixed},
-  };
-  for (const Case& c : cases) {
+  support::ExpectAllMatch(cases, [](const std::vector<TerminalAnswer>& answers) {
     PaletteProbe probe;
-    for (const TerminalAnswer& a : c.answers) probe.Take(a);
-    EXPECT_EQ(probe.verdict(), c.verdict) << c.what;
-  }
+    for (const TerminalAnswer& a : answers) probe.Take(a);
+    return probe.verdict();
+  });
 }
 
 }  // namespace

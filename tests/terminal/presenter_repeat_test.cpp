@@ -10,6 +10,7 @@
 #include "screen/machine.h"
 #include "bytestream/presenter.h"
 #include "support/snapshot_builder.h"
+#include "support/test_case.h"
 #include "support/vterm_screen.h"
 #include "support/vterm_screen_check.h"
 
@@ -22,48 +23,43 @@ using support::PutRun;
 using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Ansi16;
-  caps.synchronizedUpdate = false;
-  caps.repeat = repeat;
-  return caps;
+  return {.colour = ColourMode::Ansi16, .synchronizedUpdate = false, .repeat = repeat};
 }
 
-struct RunCase {
-  const char* what;
-  int first, last;    // the run of row 3 that changes
+// A run of row 3 that changes, and how the frame's bytes begin.
+struct LikeCells {
+  int first, last;
   std::uint8_t glyph;
   int lastColumnGlyph;  // what column 80 then holds (-1: left as it was)
-  std::string bytes;
 };
 
 TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) {
-  const RunCase cases[] = {
-      {"a long run: one glyph and REP", 3, 22, 'y', -1, "\x1b[3;3Hy\x1b[19b"},
-      {"a short run stays glyphs", 3, 5, 'y', -1, "\x1b[3;3Hyyy"},
-      {"three wide glyphs pay for a repeat", 3, 5, 0xDB, -1, "\x1b[3;3H\xe2\x96\x88\x1b[2b"},
-      {"a run to the row's end", 60, 80, 'y', -1, "\x1b[3;60Hy\x1b[20b"},
-      {"a run ending next to the last column: its last glyph drawn", 3, 79, 'y', -1,
-       "\x1b[3;3Hy\x1b[75by"},
-      {"and the last column drawn after it", 3, 79, 'y', 'z', "\x1b[3;3Hy\x1b[75byz"},
-      {"the whole row", 1, 80, 'y', -1, "\x1b[3Hy\x1b[79b"},
+  const support::TestCase<LikeCells, std::string> cases[] = {
+      {{3, 22, 'y', -1}, "\x1b[3;3Hy\x1b[19b", "a long run: one glyph and REP"},
+      {{3, 5, 'y', -1}, "\x1b[3;3Hyyy", "a short run stays glyphs"},
+      {{3, 5, 0xDB, -1}, "\x1b[3;3H\xe2\x96\x88\x1b[2b", "three wide glyphs pay for a repeat"},
+      {{60, 80, 'y', -1}, "\x1b[3;60Hy\x1b[20b", "a run to the row's end"},
+      {{3, 79, 'y', -1},
+       "\x1b[3;3Hy\x1b[75by",
+       "a run ending next to the last column: its last glyph drawn"},
+      {{3, 79, 'y', 'z'}, "\x1b[3;3Hy\x1b[75byz", "and the last column drawn after it"},
+      {{1, 80, 'y', -1}, "\x1b[3Hy\x1b[79b", "the whole row"},
   };
-  for (const RunCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ForEachCase(cases, [](const LikeCells& run, const std::string& expected) {
     TerminalCaps caps = Caps(true);
     Presenter presenter(caps);
     screen::Snapshot image = FilledSnapshot('x', 0x07);
     support::VtermScreen vt(80, 25, true);
     vt.Feed(presenter.Frame(image));
-    PutRun(image, 3, c.first, c.last, c.glyph, 0x07);
-    if (c.lastColumnGlyph >= 0) PutRun(image, 3, 80, 80, c.lastColumnGlyph, 0x07);
+    PutRun(image, 3, run.first, run.last, run.glyph, 0x07);
+    if (run.lastColumnGlyph >= 0) PutRun(image, 3, 80, 80, run.lastColumnGlyph, 0x07);
     // The row below changes too: drawn where the wrap would have put it.
     PutRun(image, 4, 1, 1, 'w', 0x07);
     std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(bytes.substr(0, c.bytes.size()), c.bytes);
+    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
     vt.Feed(bytes);
     EXPECT_TRUE(TerminalShows(vt, image, caps));
-  }
+  });
 }
 
 TEST(PresenterRepeat, WithoutRepeat_RunsAreDrawnGlyphByGlyph) {

@@ -9,6 +9,9 @@
 #include "screen/machine.h"
 #include "codepage/cp437_glyphs.h"
 #include "bytestream/presenter.h"
+#include "support/snapshot_builder.h"
+#include "support/terminal_caps.h"
+#include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -18,12 +21,7 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 
-TerminalCaps Caps() {
-  TerminalCaps caps;
-  caps.colour = ColourMode::Palette256;
-  caps.synchronizedUpdate = false;
-  return caps;
-}
+const TerminalCaps kCaps = support::UnbracketedCaps(ColourMode::Palette256);
 
 // Row r is full of its own glyph (box and block pieces 0xB0 + r), so the
 // bytes show which rows were sent.
@@ -44,10 +42,6 @@ screen::Snapshot RowsScreen() {
   return image;
 }
 
-std::uint8_t* Row(screen::Snapshot& image, int row) {
-  return image.video.data() + screen::CellOffset(1, row);
-}
-
 void NewRow(screen::Snapshot& image, int row, std::uint8_t glyph, std::uint8_t attr) {
   for (int c = 1; c <= 80; ++c) {
     image.video[screen::CellOffset(c, row)] = glyph;
@@ -59,41 +53,35 @@ bool Sends(const std::string& bytes, std::uint8_t glyph) {
   return bytes.find(codepage::Cp437Utf8(glyph)) != std::string::npos;
 }
 
-struct ScrollCase {
-  const char* what;
+// Rows top..bottom moved by one.
+struct Move {
   int top, bottom;
   bool up;
-  std::string margins;   // the scroll margins set
-  std::string lineMove;  // the absolute move and the line deleted or inserted
 };
+// The scroll margins set, then the absolute move and the line deleted or
+// inserted.
+using Scroll = std::pair<std::string, std::string>;
 
 TEST(PresenterScroll, MovedBlock_IsScrolledAndOnlyTheNewRowSent) {
-  const ScrollCase cases[] = {
-      {"the title rising: rows 2-14 up", 1, 14, true, "\x1b[1;14r", "\x1b[H\x1b[M"},
-      {"a form dropping: rows 1-13 down", 1, 14, false, "\x1b[1;14r", "\x1b[H\x1b[L"},
-      {"a block in the middle, up", 6, 20, true, "\x1b[6;20r", "\x1b[6H\x1b[M"},
-      {"to the last row, down", 3, 25, false, "\x1b[3;25r", "\x1b[3H\x1b[L"},
+  const support::TestCase<Move, Scroll> cases[] = {
+      {{1, 14, true}, {"\x1b[1;14r", "\x1b[H\x1b[M"}, "the title rising: rows 2-14 up"},
+      {{1, 14, false}, {"\x1b[1;14r", "\x1b[H\x1b[L"}, "a form dropping: rows 1-13 down"},
+      {{6, 20, true}, {"\x1b[6;20r", "\x1b[6H\x1b[M"}, "a block in the middle, up"},
+      {{3, 25, false}, {"\x1b[3;25r", "\x1b[3H\x1b[L"}, "to the last row, down"},
   };
-  for (const ScrollCase& c : cases) {
-    SCOPED_TRACE(c.what);
+  support::ForEachCase(cases, [](const Move& move, const Scroll& scroll) {
     screen::Snapshot image = RowsScreen();
     support::VtermScreen vt(80, 25, true);
-    Presenter presenter(Caps());
+    Presenter presenter(kCaps);
     vt.Feed(presenter.Frame(image));
-    int incoming = c.up ? c.bottom : c.top;
-    if (c.up) {
-      std::copy(Row(image, c.top + 1), Row(image, c.bottom + 1), Row(image, c.top));
-    } else {
-      std::copy_backward(Row(image, c.top), Row(image, c.bottom), Row(image, c.bottom + 1));
-    }
-    NewRow(image, incoming, 0xDB, 0x1E);
+    NewRow(image, support::MoveRows(image, move.top, move.bottom, move.up), 0xDB, 0x1E);
     std::string bytes = presenter.Frame(image);
-    EXPECT_NE(bytes.find(c.margins + c.lineMove + "\x1b[r"), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find(scroll.first + scroll.second + "\x1b[r"), std::string::npos) << bytes;
     EXPECT_TRUE(Sends(bytes, 0xDB));
     for (int r = 1; r <= 25; ++r) EXPECT_FALSE(Sends(bytes, RowGlyph(r))) << "row " << r;
     vt.Feed(bytes);
-    EXPECT_TRUE(TerminalShows(vt, image, Caps()));
-  }
+    EXPECT_TRUE(TerminalShows(vt, image, kCaps));
+  });
 }
 
 TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
@@ -106,7 +94,7 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
   }
   image.video[screen::CellOffset(1, 2)] = 'x';
   support::VtermScreen vt(80, 25, true);
-  Presenter presenter(Caps());
+  Presenter presenter(kCaps);
   vt.Feed(presenter.Frame(image));
   // Rows 1-2 moved up by one: a scroll would redraw all of row 2.
   image.video[screen::CellOffset(1, 1)] = 'x';
@@ -114,25 +102,21 @@ TEST(PresenterScroll, SmallMove_IsCheaperAsAPlainDifference) {
   std::string bytes = presenter.Frame(image);
   EXPECT_EQ(bytes, "\x1b[Hx\x1b[2H ");
   vt.Feed(bytes);
-  EXPECT_TRUE(TerminalShows(vt, image, Caps()));
+  EXPECT_TRUE(TerminalShows(vt, image, kCaps));
 }
 
 TEST(PresenterScroll, InAWiderTerminal_TheMarginBesideTheScreenStaysBlank) {
   screen::Snapshot image = RowsScreen();
   support::VtermScreen vt(120, 40, true);
-  Presenter presenter(Caps());
+  Presenter presenter(kCaps);
   vt.Feed(presenter.Frame(image));
   for (bool up : {true, false}) {
     for (int step = 0; step < 14; ++step) {
-      if (up) {
-        std::copy(Row(image, 2), Row(image, 15), Row(image, 1));
-      } else {
-        std::copy_backward(Row(image, 1), Row(image, 14), Row(image, 15));
-      }
       // Rows on light grey, like the form pictures' frame.
-      NewRow(image, up ? 14 : 1, static_cast<std::uint8_t>('A' + step), 0x7F);
+      const int incoming = support::MoveRows(image, 1, 14, up);
+      NewRow(image, incoming, static_cast<std::uint8_t>('A' + step), 0x7F);
       vt.Feed(presenter.Frame(image));
-      ASSERT_TRUE(TerminalShows(vt, image, Caps())) << "step " << step;
+      ASSERT_TRUE(TerminalShows(vt, image, kCaps)) << "step " << step;
     }
   }
   // The lines the terminal inserted reach beyond the screen: there they

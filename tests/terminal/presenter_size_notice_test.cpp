@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bytestream/presenter.h"
+#include "support/test_case.h"
 #include "support/vterm_screen.h"
 
 namespace bytestream {
@@ -19,44 +21,39 @@ std::string RowText(const support::VtermScreen& vt, int row) {
   return text;
 }
 
-struct NoticeCase {
-  int columns, rows;
-  std::vector<std::string> screen;  // every row, as the user sees it
-};
+// The terminal's columns and rows; every row, as the user sees it.
+using Size = std::pair<int, int>;
+using Rows = std::vector<std::string>;
 
 TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
-  const NoticeCase cases[] = {
-      {79,
-       24,
+  const support::TestCase<Size, Rows> cases[] = {
+      {{79, 24},
        [] {
          std::vector<std::string> rows(24, std::string(79, ' '));
          rows[11] = " vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys  ";
          rows[12] = "                               typed are ignored                               ";
          return rows;
        }()},
-      {30,
-       5,
+      {{30, 5},
        {"   vorlaine-appgen needs a    ", " terminal of at least 80x24;  ",
         "until it is larger, keys typed", "         are ignored          ",
         "                              "}},
-      {10, 2, {"vorlaine-a", " needs a  "}},
+      {{10, 2}, {"vorlaine-a", " needs a  "}},
   };
-  for (const NoticeCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
-    support::VtermScreen vt(c.columns, c.rows, true);
+  support::ForEachCase(cases, [](const Size& size, const Rows& screen) {
+    auto [columns, rows] = size;
+    support::VtermScreen vt(columns, rows, true);
     vt.Feed("old text that the notice clears");
     Presenter presenter(TerminalCaps{});
-    vt.Feed(presenter.SizeNotice(c.columns, c.rows));
-    for (int r = 1; r <= c.rows; ++r) EXPECT_EQ(RowText(vt, r), c.screen[r - 1]) << "row " << r;
+    vt.Feed(presenter.SizeNotice(columns, rows));
+    for (int r = 1; r <= rows; ++r) EXPECT_EQ(RowText(vt, r), screen[r - 1]) << "row " << r;
     EXPECT_FALSE(vt.cursorVisible());
-  }
+  });
 }
 
 TEST(SizeNotice, NextFrame_DrawsTheWholeScreenAgain) {
   // Without back-colour erase, where every cell is drawn after the clear.
-  TerminalCaps caps;
-  caps.backColourErase = false;
-  Presenter presenter(caps);
+  Presenter presenter(TerminalCaps{.backColourErase = false});
   screen::Snapshot image;
   image.dac = screen::StandardVgaPalette();
   presenter.Frame(image);

@@ -11,6 +11,7 @@
 
 #include "screen/machine.h"
 #include "bytestream/presenter.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -51,11 +52,11 @@ class FrameMaker {
         FillBox();
         break;
       case 2:
-        MoveBlock(2, 14, true);
-        break;  // the title rising: rows 2-14 up
+        MoveBlock(1, 14, true);
+        break;  // the title rising: rows 2-14 up into 1-13
       case 3:
-        MoveBlock(1, 13, false);
-        break;  // a form dropping: rows 1-13 down
+        MoveBlock(1, 14, false);
+        break;  // a form dropping: rows 1-13 down into 2-14
       case 4: {
         int top = Pick(1, 24);
         MoveBlock(top, Pick(top + 1, 25), Pick(0, 1) == 1);
@@ -118,16 +119,7 @@ class FrameMaker {
 
   // Rows top..bottom move by one row; the row that comes in is new.
   void MoveBlock(int top, int bottom, bool up) {
-    std::uint8_t* base = image_.video.data();
-    auto row = [&](int r) { return base + screen::CellOffset(1, r); };
-    int incoming;
-    if (up) {
-      std::copy(row(top + 1), row(bottom + 1), row(top));
-      incoming = bottom;
-    } else {
-      std::copy_backward(row(top), row(bottom), row(bottom + 1));
-      incoming = top;
-    }
+    int incoming = support::MoveRows(image_, top, bottom, up);
     std::uint8_t attr = Attr();
     for (int c = 1; c <= 80; ++c) {
       Cell(c, incoming)[0] = Glyph();
@@ -182,11 +174,9 @@ using Case = std::tuple<ColourMode, bool /* utf8 */, int /* columns */, int /* r
 class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
  protected:
   TerminalCaps Caps() const {
-    TerminalCaps caps;
-    caps.colour = std::get<0>(GetParam());
-    caps.utf8 = std::get<1>(GetParam());
-    caps.backColourErase = std::get<4>(GetParam());
-    return caps;
+    return {.colour = std::get<0>(GetParam()),
+            .utf8 = std::get<1>(GetParam()),
+            .backColourErase = std::get<4>(GetParam())};
   }
   support::VtermScreen MakeTerminal() const {
     return support::VtermScreen(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));

@@ -11,7 +11,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "support/test_case.h"
 #include "terminal/detect_caps.h"
 #include "terminal/terminfo.h"
 
@@ -19,6 +22,7 @@ namespace terminal {
 namespace {
 
 namespace fs = std::filesystem;
+using bytestream::ColourMode;
 
 // Entries compiled by the system's own tic into a scratch directory.
 class CompiledEntries : public testing::Test {
@@ -56,43 +60,37 @@ class CompiledEntries : public testing::Test {
 };
 
 TEST_F(CompiledEntries, ColoursAndExtendedFlagsAreRead) {
-  struct Case {
-    const char* name;
-    const char* body;
-    int colours;
-    bool rgb, tc, sync, bce, cup;
-  };
-  const Case cases[] = {
-      {"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n", -1, false,
-       false, false, false, false},
-      {"x16",
-       "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m, "
-       "cup=\\E[%i%p1%d;%p2%dH,\n",
-       16, false, false, false, true, true},
-      {"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n",
-       256, false, true, true, false, false},
+  // An entry's name and source; its colours, then whether it has RGB, Tc,
+  // Sync, bce and cup.
+  using Entry = std::pair<std::string, std::string>;
+  using Facts = std::tuple<int, bool, bool, bool, bool, bool>;
+  const support::TestCase<Entry, Facts> cases[] = {
+      {{"xplain", "xplain|plain test,\n\tam, cols#80, lines#24, clear=\\E[H\\E[2J,\n"},
+       {-1, false, false, false, false, false}},
+      {{"x16",
+        "x16|sixteen,\n\tam, bce, cols#80, colors#16, pairs#256, bold=\\E[1m, "
+        "cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {16, false, false, false, true, true}},
+      {{"x256", "x256|many,\n\tcolors#256, pairs#65536, Tc, Sync=\\E[?2026%?%p1%{1}%-%tl%eh%;,\n"},
+       {256, false, true, true, false, false}},
       // Numbers beyond 32767 need the 32-bit format.
-      {"xdirect",
-       "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I, "
-       "cup=\\E[%i%p1%d;%p2%dH,\n",
-       0x1000000, true, false, false, true, true},
+      {{"xdirect",
+        "xdirect|direct,\n\tbce, colors#0x1000000, pairs#0x10000, RGB, XT, kxIN=\\E[I, "
+        "cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {0x1000000, true, false, false, true, true}},
       // Taken from another entry, then cancelled.
-      {"xcancel",
-       "xcancel|cancelled,\n\tcup@, use=xbase,\n"
-       "xbase|base,\n\tcolors#8, cup=\\E[%i%p1%d;%p2%dH,\n",
-       8, false, false, false, false, false},
+      {{"xcancel",
+        "xcancel|cancelled,\n\tcup@, use=xbase,\n"
+        "xbase|base,\n\tcolors#8, cup=\\E[%i%p1%d;%p2%dH,\n"},
+       {8, false, false, false, false, false}},
   };
-  for (const Case& c : cases) {
-    std::string compiled = Compile(c.name, c.body);
-    std::optional<TerminfoFacts> facts = ParseTerminfo(compiled);
-    ASSERT_TRUE(facts) << c.name;
-    EXPECT_EQ(facts->colours, c.colours) << c.name;
-    EXPECT_EQ(facts->rgb, c.rgb) << c.name;
-    EXPECT_EQ(facts->tc, c.tc) << c.name;
-    EXPECT_EQ(facts->sync, c.sync) << c.name;
-    EXPECT_EQ(facts->bce, c.bce) << c.name;
-    EXPECT_EQ(facts->cursorAddressing, c.cup) << c.name;
-  }
+  support::ForEachCase(cases, [&](const Entry& entry, const Facts& expected) {
+    std::optional<TerminfoFacts> facts = ParseTerminfo(Compile(entry.first, entry.second));
+    ASSERT_TRUE(facts);
+    EXPECT_EQ(Facts(facts->colours, facts->rgb, facts->tc, facts->sync, facts->bce,
+                    facts->cursorAddressing),
+              expected);
+  });
 }
 
 TEST_F(CompiledEntries, RepeatIsReadAmongTheStandardStrings) {
@@ -146,6 +144,9 @@ bytestream::TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> te
   return caps;
 }
 
+// The environment, and the terminfo entry if one was found.
+using Terminal = std::pair<Environment, std::optional<TerminfoFacts>>;
+
 TerminfoFacts Colours(int n) {
   TerminfoFacts f;
   f.colours = n;
@@ -157,96 +158,80 @@ TEST(DetectCapsTest, ColourModeFromColortermThenTerminfoThenTheName) {
   rgb.rgb = true;
   TerminfoFacts tc = Colours(256);
   tc.tc = true;
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    bytestream::ColourMode expected;
+  const support::TestCase<Terminal, ColourMode> cases[] = {
+      {{{{"TERM", "xterm"}, {"COLORTERM", "truecolor"}}, Colours(8)},
+       ColourMode::TrueColour,
+       "COLORTERM truecolor"},
+      {{{{"TERM", "xterm"}, {"COLORTERM", "24bit"}}, Colours(8)},
+       ColourMode::TrueColour,
+       "COLORTERM 24bit"},
+      {{{{"TERM", "xterm-direct"}}, rgb}, ColourMode::TrueColour, "terminfo RGB"},
+      {{{{"TERM", "tmux-256color"}}, tc}, ColourMode::TrueColour, "terminfo Tc"},
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, ColourMode::Palette256, "256 colours"},
+      {{{{"TERM", "linux"}}, Colours(8)}, ColourMode::Ansi16, "8 colours"},
+      {{{{"TERM", "xterm-256color"}}, Colours(8)}, ColourMode::Ansi16, "terminfo beats the name"},
+      {{{{"TERM", "screen-256color"}}, std::nullopt},
+       ColourMode::Palette256,
+       "no entry, 256 in the name"},
+      {{{{"TERM", "vt100"}}, std::nullopt}, ColourMode::Ansi16, "no entry, plain name"},
+      {{{}, std::nullopt}, ColourMode::Ansi16, "no TERM at all"},
+      {{{{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}}, rgb},
+       ColourMode::Monochrome,
+       "NO_COLOR beats everything"},
+      {{{{"TERM", "xterm-256color"}, {"NO_COLOR", ""}}, Colours(256)},
+       ColourMode::Palette256,
+       "NO_COLOR empty counts as unset"},
+      {{{{"TERM", "vt100"}}, Colours(-1)},
+       ColourMode::Monochrome,
+       "terminfo without colours (vt100)"},
+      {{{{"TERM", "xterm-mono"}}, Colours(2)}, ColourMode::Monochrome, "two colours"},
+      {{{{"TERM", "xterm"}, {"COLORTERM", "yes"}}, Colours(8)},
+       ColourMode::Ansi16,
+       "other COLORTERM values"},
   };
-  const Case cases[] = {
-      {"COLORTERM truecolor",
-       {{"TERM", "xterm"}, {"COLORTERM", "truecolor"}},
-       Colours(8),
-       bytestream::ColourMode::TrueColour},
-      {"COLORTERM 24bit",
-       {{"TERM", "xterm"}, {"COLORTERM", "24bit"}},
-       Colours(8),
-       bytestream::ColourMode::TrueColour},
-      {"terminfo RGB", {{"TERM", "xterm-direct"}}, rgb, bytestream::ColourMode::TrueColour},
-      {"terminfo Tc", {{"TERM", "tmux-256color"}}, tc, bytestream::ColourMode::TrueColour},
-      {"256 colours", {{"TERM", "xterm-256color"}}, Colours(256), bytestream::ColourMode::Palette256},
-      {"8 colours", {{"TERM", "linux"}}, Colours(8), bytestream::ColourMode::Ansi16},
-      {"terminfo beats the name", {{"TERM", "xterm-256color"}}, Colours(8), bytestream::ColourMode::Ansi16},
-      {"no entry, 256 in the name",
-       {{"TERM", "screen-256color"}},
-       std::nullopt,
-       bytestream::ColourMode::Palette256},
-      {"no entry, plain name", {{"TERM", "vt100"}}, std::nullopt, bytestream::ColourMode::Ansi16},
-      {"no TERM at all", {}, std::nullopt, bytestream::ColourMode::Ansi16},
-      {"NO_COLOR beats everything",
-       {{"TERM", "xterm-direct"}, {"COLORTERM", "truecolor"}, {"NO_COLOR", "1"}},
-       rgb,
-       bytestream::ColourMode::Monochrome},
-      {"NO_COLOR empty counts as unset",
-       {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}},
-       Colours(256),
-       bytestream::ColourMode::Palette256},
-      {"terminfo without colours (vt100)", {{"TERM", "vt100"}}, Colours(-1), bytestream::ColourMode::Monochrome},
-      {"two colours", {{"TERM", "xterm-mono"}}, Colours(2), bytestream::ColourMode::Monochrome},
-      {"other COLORTERM values",
-       {{"TERM", "xterm"}, {"COLORTERM", "yes"}},
-       Colours(8),
-       bytestream::ColourMode::Ansi16},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).colour, c.expected) << c.name;
+  support::ExpectAllMatch(cases,
+                          [](const Terminal& t) { return Detect(t.first, t.second).colour; });
 }
 
 TEST(DetectCapsTest, SynchronizedUpdateOnlyWhereTheTerminalIsKnownToHaveIt) {
   TerminfoFacts sync = Colours(256);
   sync.sync = true;
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    bool expected;
+  const support::TestCase<Terminal, bool> cases[] = {
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, false, "plain xterm"},
+      {{{{"TERM", "foot"}}, sync}, true, "terminfo Sync"},
+      {{{{"TERM", "xterm-kitty"}}, Colours(256)}, true, "kitty"},
+      {{{{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, Colours(256)}, true, "WezTerm"},
+      {{{{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}}, sync},
+       false,
+       "inside tmux"},
+      {{{{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "x"}}, Colours(256)},
+       false,
+       "kitty variables inside tmux"},
+      {{{{"TERM", "screen"}, {"STY", "123.pts-0"}}, Colours(8)}, false, "inside screen"},
+      {{{{"TERM", "linux"}}, Colours(8)}, false, "Linux console"},
   };
-  const Case cases[] = {
-      {"plain xterm", {{"TERM", "xterm-256color"}}, Colours(256), false},
-      {"terminfo Sync", {{"TERM", "foot"}}, sync, true},
-      {"kitty", {{"TERM", "xterm-kitty"}}, Colours(256), true},
-      {"WezTerm", {{"TERM", "xterm-256color"}, {"TERM_PROGRAM", "WezTerm"}}, Colours(256), true},
-      {"inside tmux",
-       {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/tmux-0/default,1,0"}},
-       sync,
-       false},
-      {"kitty variables inside tmux",
-       {{"TERM", "screen-256color"}, {"KITTY_WINDOW_ID", "1"}, {"TMUX", "x"}},
-       Colours(256),
-       false},
-      {"inside screen", {{"TERM", "screen"}, {"STY", "123.pts-0"}}, Colours(8), false},
-      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(Detect(c.env, c.terminfo).synchronizedUpdate, c.expected) << c.name;
-  }
+  support::ExpectAllMatch(
+      cases, [](const Terminal& t) { return Detect(t.first, t.second).synchronizedUpdate; });
 }
 
-TEST(DetectCapsTest, BackColourEraseOnlyWhereTheEntrySaysSo) {
+// Back-colour erase and REP, each only where the entry says so.
+TEST(DetectCapsTest, BackColourEraseAndRepeatOnlyWhereTheEntrySaysSo) {
   TerminfoFacts bce = Colours(256);
   bce.bce = true;
-  Environment xterm{{"TERM", "xterm-256color"}};
-  EXPECT_TRUE(Detect(xterm, bce).backColourErase);
-  EXPECT_FALSE(Detect(xterm, Colours(256)).backColourErase);
-  EXPECT_FALSE(Detect(xterm, std::nullopt).backColourErase) << "no entry: no guess";
-}
-
-TEST(DetectCapsTest, RepeatOnlyWhereTheEntrySaysSo) {
   TerminfoFacts rep = Colours(256);
   rep.rep = true;
-  Environment xterm{{"TERM", "xterm-256color"}};
-  EXPECT_TRUE(Detect(xterm, rep).repeat);
-  EXPECT_FALSE(Detect(xterm, Colours(256)).repeat);
-  EXPECT_FALSE(Detect(xterm, std::nullopt).repeat) << "no entry: no guess";
+  const Environment xterm{{"TERM", "xterm-256color"}};
+  using Erase = std::pair<bool, bool>;  // back-colour erase, REP
+  const support::TestCase<Terminal, Erase> cases[] = {
+      {{xterm, bce}, {true, false}},
+      {{xterm, rep}, {false, true}},
+      {{xterm, Colours(256)}, {false, false}},
+      {{xterm, std::nullopt}, {false, false}, "no entry: no guess"},
+  };
+  support::ExpectAllMatch(cases, [](const Terminal& t) {
+    bytestream::TerminalCaps caps = Detect(t.first, t.second);
+    return Erase{caps.backColourErase, caps.repeat};
+  });
 }
 
 TEST(DetectCapsTest, ThePaletteQuestionIsNotPutToTheLinuxConsole) {
@@ -262,20 +247,15 @@ TEST(DetectCapsTest, Utf8ComesFromTheLocale) {
 }
 
 TEST(DetectCapsTest, CursorColourEverywhereButTheLinuxConsoleAndWithoutColours) {
-  struct Case {
-    const char* name;
-    Environment env;
-    std::optional<TerminfoFacts> terminfo;
-    bool expected;
+  const support::TestCase<Terminal, bool> cases[] = {
+      {{{{"TERM", "xterm-256color"}}, Colours(256)}, true, "xterm"},
+      {{{{"TERM", "tmux-256color"}, {"TMUX", "x"}}, Colours(256)}, true, "inside tmux"},
+      {{{{"TERM", "linux"}}, Colours(8)}, false, "Linux console"},
+      {{{{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, Colours(256)}, false, "NO_COLOR"},
+      {{{{"TERM", "vt100"}}, Colours(-1)}, false, "vt100"},
   };
-  const Case cases[] = {
-      {"xterm", {{"TERM", "xterm-256color"}}, Colours(256), true},
-      {"inside tmux", {{"TERM", "tmux-256color"}, {"TMUX", "x"}}, Colours(256), true},
-      {"Linux console", {{"TERM", "linux"}}, Colours(8), false},
-      {"NO_COLOR", {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, Colours(256), false},
-      {"vt100", {{"TERM", "vt100"}}, Colours(-1), false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Detect(c.env, c.terminfo).cursorColour, c.expected) << c.name;
+  support::ExpectAllMatch(cases,
+                          [](const Terminal& t) { return Detect(t.first, t.second).cursorColour; });
 }
 
 TEST(DetectCapsTest, TheLinuxConsoleGetsNoCursorShapes) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pty_session.h"
+#include "support/test_case.h"
 #include "support/vterm_screen.h"
 
 namespace terminal {
@@ -15,21 +16,14 @@ namespace {
 
 TEST(Utf8Probe, TheAnswerSaysHowManyColumnsTheCharacterTook) {
   using Kind = bytestream::TerminalAnswer::Kind;
-  struct Case {
-    bytestream::TerminalAnswer answer;
-    std::optional<bool> utf8;
-  };
-  const Case cases[] = {
+  const support::TestCase<bytestream::TerminalAnswer, std::optional<bool>> cases[] = {
       {{Kind::CursorPosition, 1, 2, -1, ""}, true},
       {{Kind::CursorPosition, 1, 3, -1, ""}, false},
-      {{Kind::CursorPosition, 1, 1, -1, ""}, std::nullopt},  // nothing drawn: not its answer
-      {{Kind::CursorPosition, 7, 2, -1, ""}, std::nullopt},  // another row: not its answer
+      {{Kind::CursorPosition, 1, 1, -1, ""}, std::nullopt, "nothing drawn: not its answer"},
+      {{Kind::CursorPosition, 7, 2, -1, ""}, std::nullopt, "another row: not its answer"},
       {{Kind::DeviceAttributes, 0, 0, -1, "?62;22"}, std::nullopt},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.answer.row) + ";" + std::to_string(c.answer.column));
-    EXPECT_EQ(Utf8FromAnswer(c.answer), c.utf8);
-  }
+  support::ExpectAllMatch(cases, Utf8FromAnswer);
 }
 
 // Fed to real terminals of either kind, the probe leaves the cursor where
@@ -52,19 +46,16 @@ TEST(Utf8Probe, UTF8AndLatin1TerminalsEndInDifferentColumnsWithNothingShown) {
 // never answers holds the program up no more than the probe's wait.
 TEST(Utf8Probe, AskedOnlyWithoutAUtf8Locale_AndASilentTerminalStillRuns) {
   using namespace terminal::testing;
-  struct Case {
-    std::vector<std::string> environment;
-    bool asked;
-  };
-  const Case cases[] = {{{}, false}, {{"LC_ALL=C"}, true}, {{"LC_ALL=POSIX"}, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.environment.empty() ? "C.UTF-8" : c.environment[0]);
-    PtySession s("exit", 80, 25, c.environment);
+  // The environment's locale; whether the terminal is asked.
+  const support::TestCase<std::vector<std::string>, bool> cases[] = {
+      {{}, false, "C.UTF-8"}, {{"LC_ALL=C"}, true}, {{"LC_ALL=POSIX"}, true}};
+  support::ForEachCase(cases, [](const std::vector<std::string>& environment, bool asked) {
+    PtySession s("exit", 80, 25, environment);
     ASSERT_TRUE(s.AwaitReport("READY"));
     s.Type("q");
     ASSERT_TRUE(s.AwaitEnd());
-    EXPECT_EQ(s.Output().find("\x1b[6n") != std::string::npos, c.asked);
-  }
+    EXPECT_EQ(s.Output().find("\x1b[6n") != std::string::npos, asked);
+  });
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "screen/headless_console.h"
+#include "screen/key_codes.h"
+#include "support/test_case.h"
 #include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
@@ -71,32 +74,25 @@ class LineEditorTest : public ToolkitTest {
 };
 
 TEST_F(LineEditorTest, EndingKeysGiveTheirResultAndStoreTheText) {
-  struct Case {
-    const char* name;
-    std::function<void(screen::HeadlessConsole&)> press;
-    std::uint8_t result;
+  // The ending key as it comes in; what Edit returns.
+  const support::TestCase<std::string, std::uint8_t> cases[] = {
+      {"\r", 0, "Enter"},
+      {"\x1B", 27, "Esc"},
+      {screen::ExtendedKey(72), 72, "Up"},
+      {screen::ExtendedKey(80), 80, "Down"},
+      {screen::ExtendedKey(73), 73, "PgUp"},
+      {screen::ExtendedKey(81), 81, "PgDn"},
+      {screen::ExtendedKey(82), 82, "Ins"},
   };
-  const Case cases[] = {
-      {"Enter", [](screen::HeadlessConsole& c) { c.PushKeys("\r"); }, 0},
-      {"Esc", [](screen::HeadlessConsole& c) { c.PushKeys("\x1B"); }, 27},
-      {"Up", [](screen::HeadlessConsole& c) { c.PushExtendedKey(72); }, 72},
-      {"Down", [](screen::HeadlessConsole& c) { c.PushExtendedKey(80); }, 80},
-      {"PgUp", [](screen::HeadlessConsole& c) { c.PushExtendedKey(73); }, 73},
-      {"PgDn", [](screen::HeadlessConsole& c) { c.PushExtendedKey(81); }, 81},
-      {"Ins", [](screen::HeadlessConsole& c) { c.PushExtendedKey(82); }, 82},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  support::ForEachCase(cases, [&](const std::string& key, std::uint8_t result) {
     console.machine().keys.clear();
-    console.PushKeys("cd");
-    c.press(console);
-    console.PushKeys("z");  // for whoever reads next
+    console.PushKeys("cd" + key + "z");  // the "z" for whoever reads next
     PString value = "ab";
-    EXPECT_EQ(Edit(5, 3, value, 10), c.result);
+    EXPECT_EQ(Edit(5, 3, value, 10), result);
     EXPECT_EQ(value, PString("abcd"));
     ASSERT_EQ(console.machine().keys.size(), 1u);
     EXPECT_EQ(console.machine().keys.front(), 'z');
-  }
+  });
 }
 
 TEST_F(LineEditorTest, FieldShowsTextThenFillCharactersWithTheCursorAfterTheText) {
@@ -123,21 +119,19 @@ TEST_F(LineEditorTest, FieldIsRedrawnAfterADroppedKey) {
 }
 
 TEST_F(LineEditorTest, BackspaceRemovesTheLastCharacterAndNothingFromAnEmptyText) {
-  struct Case {
-    std::string value, keys, stored;
+  // The text and the keys; the text stored.
+  const support::TestCase<std::pair<std::string, std::string>, std::string> cases[] = {
+      {{"abc", "\b\r"}, "ab"},
+      {{"abc", "\b\b\b\b\b\r"}, ""},
+      {{"", "\b\bx\r"}, "x"},
+      {{"abc", "\bz\r"}, "abz"},
   };
-  const Case cases[] = {
-      {"abc", "\b\r", "ab"},
-      {"abc", "\b\b\b\b\b\r", ""},
-      {"", "\b\bx\r", "x"},
-      {"abc", "\bz\r", "abz"},
-  };
-  for (const Case& c : cases) {
-    console.PushKeys(c.keys);
-    PString value(c.value);
-    EXPECT_EQ(Edit(5, 3, value, 6), 0) << c.value << " " << c.keys;
-    EXPECT_EQ(value, PString(c.stored)) << c.value << " " << c.keys;
-  }
+  support::ForEachCase(cases, [&](const auto& in, const std::string& stored) {
+    console.PushKeys(in.second);
+    PString value(in.first);
+    EXPECT_EQ(Edit(5, 3, value, 6), 0);
+    EXPECT_EQ(value, PString(stored));
+  });
   console.PushKeys("abc\b");
   PString value;
   EditUntilKeysRunOut(5, 3, value, 6);
@@ -156,27 +150,24 @@ TEST_F(LineEditorTest, FullFieldDropsCharactersWithTheCursorJustRightOfIt) {
 }
 
 TEST_F(LineEditorTest, CharactersAcceptedByTheNumericOption) {
-  struct Case {
-    bool numericOnly;
-    std::string keys, stored;
+  // Whether numeric only, and the keys; the text stored.
+  const support::TestCase<std::pair<bool, std::string>, std::string> cases[] = {
+      {{true, "1a-,2..3.\r"}, "12..3."},
+      {{true, ".9 0\xFA\r"}, ".90"},
+      {{false, "a\x01\x1F\tb\r"}, "ab"},
+      {{false, "1a-, \xFA\xFF\r"}, "1a-, \xFA\xFF"},
   };
-  const Case cases[] = {
-      {true, "1a-,2..3.\r", "12..3."},
-      {true, ".9 0\xFA\r", ".90"},
-      {false, "a\x01\x1F\tb\r", "ab"},
-      {false, "1a-, \xFA\xFF\r", "1a-, \xFA\xFF"},
-  };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const auto& in, const std::string& stored) {
     const EditOptions o = {.maxLength = 20,
                            .fillChar = kDot,
-                           .numericOnly = c.numericOnly,
+                           .numericOnly = in.first,
                            .returnExtendedKeys = true,
                            .returnOnEsc = true};
-    console.PushKeys(c.keys);
+    console.PushKeys(in.second);
     PString value;
     EXPECT_EQ(Edit(5, 3, value, o), 0);
-    EXPECT_EQ(value, PString(c.stored)) << c.keys;
-  }
+    EXPECT_EQ(value, PString(stored));
+  });
 }
 
 TEST_F(LineEditorTest, MaskedFieldShowsOneMaskCharacterPerCharacter) {
@@ -196,33 +187,30 @@ TEST_F(LineEditorTest, MaskedFieldShowsOneMaskCharacterPerCharacter) {
 }
 
 TEST_F(LineEditorTest, EscWithoutReturnOnEscResetsTheTextAndEditingGoesOn) {
-  struct Case {
-    bool startEmpty;
-    std::string keys, stored;
-  };
-  const Case cases[] = {
-      {false,
-       "de\x1B"
-       "f\r",
+  // Whether the field starts empty, and the keys; the text stored.
+  const support::TestCase<std::pair<bool, std::string>, std::string> cases[] = {
+      {{false,
+        "de\x1B"
+        "f\r"},
        "abcf"},
-      {true,
-       "de\x1B"
-       "f\r",
+      {{true,
+        "de\x1B"
+        "f\r"},
        "f"},
-      {true, "x\r", "x"},
-      {false, "\b\b\x1B\r", "abc"},
+      {{true, "x\r"}, "x"},
+      {{false, "\b\b\x1B\r"}, "abc"},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const auto& in, const std::string& stored) {
     const EditOptions o = {.maxLength = 6,
                            .fillChar = kDot,
-                           .startEmpty = c.startEmpty,
+                           .startEmpty = in.first,
                            .returnExtendedKeys = true,
                            .returnOnEsc = false};
-    console.PushKeys(c.keys);
+    console.PushKeys(in.second);
     PString value = "abc";
-    EXPECT_EQ(Edit(5, 3, value, o), 0) << c.startEmpty << " " << c.keys;
-    EXPECT_EQ(value, PString(c.stored)) << c.startEmpty << " " << c.keys;
-  }
+    EXPECT_EQ(Edit(5, 3, value, o), 0);
+    EXPECT_EQ(value, PString(stored));
+  });
   const EditOptions o = {
       .maxLength = 6, .fillChar = kDot, .returnExtendedKeys = true, .returnOnEsc = false};
   PString value = "abc";
@@ -319,13 +307,9 @@ TEST_F(LineEditorTest, WaitsForAKeyThatArrivesLater) {
 }
 
 TEST(LeftStr, KeepsTheFirstCharacters) {
-  struct Case {
-    int n;
-    const char* left;
-  };
-  for (Case c : {Case{3, "abc"}, Case{1, "a"}, Case{0, ""}, Case{-5, ""}, Case{6, "abcdef"}}) {
-    EXPECT_EQ(LeftStr("abcdef", c.n), PString(c.left)) << c.n;
-  }
+  const support::TestCase<int, PString> cases[] = {
+      {3, "abc"}, {1, "a"}, {0, ""}, {-5, ""}, {6, "abcdef"}};
+  support::ExpectAllMatch(cases, [](int n) { return LeftStr("abcdef", n); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "screen/headless_console.h"
 #include "screen/machine.h"
 #include "screen/screen_primitives.h"
+#include "support/test_case.h"
 #include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
@@ -126,28 +127,32 @@ class OpenEffectsTest : public ToolkitTest {
   Video blank_{};
 };
 
-TEST_F(OpenEffectsTest, GrowingColumnThenWidening) {
-  WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
-  const std::vector<Step> steps = OpenAndWatch(*w, 1);
-  const std::vector<DrawnRect> rects = {
+// Effect 1 grows a column, then widens it; effect 2 grows a row, then
+// heightens it.
+TEST_F(OpenEffectsTest, GrowingColumnThenWideningAndGrowingRowThenHeightening) {
+  const std::vector<DrawnRect> column = {
       {19, 10, 21, 11}, {19, 9, 21, 12}, {19, 8, 21, 13}, {19, 7, 21, 14}, {19, 6, 21, 15},
       {19, 5, 21, 15},  {18, 5, 22, 15}, {17, 5, 23, 15}, {16, 5, 24, 15}, {15, 5, 25, 15},
       {14, 5, 26, 15},  {13, 5, 27, 15}, {12, 5, 28, 15}, {11, 5, 29, 15}, {10, 5, 30, 15},
   };
-  EXPECT_EQ(steps, Expected(rects, {10, 5, 30, 15}));
-  EXPECT_EQ(console.waits(), std::vector<std::uint32_t>(15, 20000));
-}
-
-TEST_F(OpenEffectsTest, GrowingRowThenHeightening) {
-  WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
-  const std::vector<Step> steps = OpenAndWatch(*w, 2);
-  const std::vector<DrawnRect> rects = {
+  const std::vector<DrawnRect> row = {
       {19, 9, 21, 11}, {18, 9, 22, 11}, {17, 9, 23, 11}, {16, 9, 24, 11}, {15, 9, 25, 11},
       {14, 9, 26, 11}, {13, 9, 27, 11}, {12, 9, 28, 11}, {11, 9, 29, 11}, {10, 9, 30, 11},
       {10, 9, 30, 11}, {10, 8, 30, 12}, {10, 7, 30, 13}, {10, 6, 30, 14}, {10, 5, 30, 15},
   };
-  EXPECT_EQ(steps, Expected(rects, {10, 5, 30, 15}));
-  EXPECT_EQ(console.waits(), std::vector<std::uint32_t>(15, 20000));
+  const support::TestCase<std::uint8_t, std::vector<DrawnRect>> cases[] = {
+      {1, column, "growing column, then widening"},
+      {2, row, "growing row, then heightening"},
+  };
+  support::ForEachCase(cases, [&](std::uint8_t effect, const std::vector<DrawnRect>& rects) {
+    console.SetTextMode(3);
+    const std::size_t waitsBefore = console.waits().size();
+    WindowPtr w = Init(10, 5, 30, 15, "Hi", DarkScheme, SingleFrame, 0, false);
+    EXPECT_EQ(OpenAndWatch(*w, effect), Expected(rects, {10, 5, 30, 15}));
+    const std::vector<std::uint32_t> waits(console.waits().begin() + waitsBefore,
+                                           console.waits().end());
+    EXPECT_EQ(waits, std::vector<std::uint32_t>(15, 20000));
+  });
 }
 
 // Odd sizes: the narrowest rectangle is two columns (rows) wide, and the

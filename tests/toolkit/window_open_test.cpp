@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "support/test_case.h"
 #include "toolkit/window.h"
 #include "toolkit_fixture.h"
 
@@ -19,43 +22,34 @@ struct Picture {
 };
 
 TEST_F(WindowOpenTest, DrawsFrameCornersAndInteriorInTheSchemeColours) {
-  struct Case {
-    const char* name;
-    const ColourScheme* scheme;
-    const FrameSet* frame;
-    Picture picture;
-  };
-  const Case cases[] = {
-      {"single frame, dark scheme",
-       &DarkScheme,
-       &SingleFrame,
+  using Look = std::pair<const ColourScheme*, const FrameSet*>;
+  const support::TestCase<Look, Picture> cases[] = {
+      {{&DarkScheme, &SingleFrame},
        {{"\xDA\xC4\xC4\xC4\xBF", "\xB3   \xB3", "\xB3   \xB3", "\xC0\xC4\xC4\xC4\xD9"},
         {{0x08, 0x08, 0x08, 0x08, 0x7F},
          {0x08, 0x0F, 0x0F, 0x0F, 0x0F},
          {0x08, 0x0F, 0x0F, 0x0F, 0x0F},
-         {0x78, 0x0F, 0x0F, 0x0F, 0x0F}}}},
-      {"block frame, panel scheme",
-       &PanelScheme,
-       &BlockFrame,
+         {0x78, 0x0F, 0x0F, 0x0F, 0x0F}}},
+       "single frame, dark scheme"},
+      {{&PanelScheme, &BlockFrame},
        {{"\xDB\xDF\xDF\xDF\xDC", "\xDB   \xDB", "\xDB   \xDB", "\xDF\xDC\xDC\xDC\xDB"},
         {{0x7F, 0x7F, 0x7F, 0x7F, 0x78},
          {0x7F, 0x7F, 0x7F, 0x7F, 0x78},
          {0x7F, 0x7F, 0x7F, 0x7F, 0x78},
-         {0x7F, 0x78, 0x78, 0x78, 0x78}}}},
-      {"double top frame, dark scheme",
-       &DarkScheme,
-       &DoubleTopFrame,
+         {0x7F, 0x78, 0x78, 0x78, 0x78}}},
+       "block frame, panel scheme"},
+      {{&DarkScheme, &DoubleTopFrame},
        {{"\xD5\xCD\xCD\xCD\xB8", "\xB3   \xB3", "\xB3   \xB3", "\xC0\xC4\xC4\xC4\xD9"},
         {{0x08, 0x08, 0x08, 0x08, 0x7F},
          {0x08, 0x0F, 0x0F, 0x0F, 0x0F},
          {0x08, 0x0F, 0x0F, 0x0F, 0x0F},
-         {0x78, 0x0F, 0x0F, 0x0F, 0x0F}}}},
+         {0x78, 0x0F, 0x0F, 0x0F, 0x0F}}},
+       "double top frame, dark scheme"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+  support::ForEachCase(cases, [&](const Look& look, const Picture& picture) {
     FillWithPattern();
     const Video before = Screen();
-    WindowPtr w = Init(5, 3, 9, 6, "", *c.scheme, *c.frame, 0, false);
+    WindowPtr w = Init(5, 3, 9, 6, "", *look.first, *look.second, 0, false);
     w->Open(true, 0, 0);
     EXPECT_FALSE(w->Hidden);
     for (int row = 1; row <= 25; ++row) {
@@ -63,40 +57,35 @@ TEST_F(WindowOpenTest, DrawsFrameCornersAndInteriorInTheSchemeColours) {
         const bool inside = column >= 5 && column <= 9 && row >= 3 && row <= 6;
         const int offset = screen::CellOffset(column, row);
         const std::uint8_t ch =
-            inside ? static_cast<std::uint8_t>(c.picture.chars[row - 3][column - 5])
-                   : before[offset];
-        const std::uint8_t attr =
-            inside ? c.picture.attrs[row - 3][column - 5] : before[offset + 1];
+            inside ? static_cast<std::uint8_t>(picture.chars[row - 3][column - 5]) : before[offset];
+        const std::uint8_t attr = inside ? picture.attrs[row - 3][column - 5] : before[offset + 1];
         EXPECT_EQ(CharAt(column, row), ch) << column << "," << row;
         EXPECT_EQ(AttrAt(column, row), attr) << column << "," << row;
       }
     }
-  }
+  });
 }
 
 TEST_F(WindowOpenTest, TitleIsCentredInTheTopEdge) {
-  struct Case {
-    std::string title;
-    int firstColumn;
-  };
-  // X1 = 3, X2 = 78: w = 75.
-  const Case cases[] = {{"ABCDE", 38}, {"ABCD", 39}, {"A", 40}, {Letters(74), 4}};
-  for (const Case& c : cases) {
+  // The title; its first column. X1 = 3, X2 = 78: w = 75.
+  const support::TestCase<std::string, int> cases[] = {
+      {"ABCDE", 38}, {"ABCD", 39}, {"A", 40}, {Letters(74), 4}};
+  support::ForEachCase(cases, [&](const std::string& title, int firstColumn) {
     console.SetTextMode(3);
-    WindowPtr w = Init(3, 2, 78, 10, PString(c.title), DarkScheme, SingleFrame, 0, false);
+    WindowPtr w = Init(3, 2, 78, 10, PString(title), DarkScheme, SingleFrame, 0, false);
     w->Open(true, 0, 0);
     std::string expected = "  \xDA" + std::string(75 - 1, '\xC4') + "\xBF  ";
-    expected.replace(c.firstColumn - 1, c.title.size(), c.title);
-    EXPECT_EQ(RowChars(2), expected) << c.title;
-    const int last = c.firstColumn + static_cast<int>(c.title.size()) - 1;
-    EXPECT_EQ(AttrAt(c.firstColumn, 2), 0x70) << c.title;
-    EXPECT_EQ(AttrAt(last, 2), 0x70) << c.title;
-    EXPECT_EQ(AttrAt(c.firstColumn - 1, 2), 0x08) << c.title;
+    expected.replace(firstColumn - 1, title.size(), title);
+    EXPECT_EQ(RowChars(2), expected);
+    const int last = firstColumn + static_cast<int>(title.size()) - 1;
+    EXPECT_EQ(AttrAt(firstColumn, 2), 0x70);
+    EXPECT_EQ(AttrAt(last, 2), 0x70);
+    EXPECT_EQ(AttrAt(firstColumn - 1, 2), 0x08);
     if (last < 77) {
-      EXPECT_EQ(AttrAt(last + 1, 2), 0x08) << c.title;
+      EXPECT_EQ(AttrAt(last + 1, 2), 0x08);
     }
-    EXPECT_EQ(w->Title, PString(c.title)) << "a fitting title is kept whole";
-  }
+    EXPECT_EQ(w->Title, PString(title)) << "a fitting title is kept whole";
+  });
 }
 
 TEST_F(WindowOpenTest, EmptyTitleLeavesTheTopEdgeWhole) {
@@ -130,23 +119,19 @@ TEST_F(WindowOpenTest, ShadowCoversTheBandsBelowAndRightOfTheWindow) {
     return (row == 7 && column >= 7 && column <= 11) ||
            (row >= 4 && row <= 6 && (column == 10 || column == 11));
   };
-  struct Case {
-    int shadow;
-    bool keepsCharacters;
-  };
-  for (Case c : {Case{1, false}, Case{7, false}, Case{2, true}}) {
-    SCOPED_TRACE(testing::Message() << "Shadow " << c.shadow);
+  // The shadow; whether it keeps the characters under it.
+  const support::TestCase<std::uint8_t, bool> cases[] = {{1, false}, {7, false}, {2, true}};
+  support::ForEachCase(cases, [&](std::uint8_t shadow, bool keepsCharacters) {
     FillWithPattern();
     const Video before = Screen();
-    WindowPtr w =
-        Init(5, 3, 9, 6, "", DarkScheme, SingleFrame, static_cast<std::uint8_t>(c.shadow), false);
+    WindowPtr w = Init(5, 3, 9, 6, "", DarkScheme, SingleFrame, shadow, false);
     w->Open(true, 0, 0);
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
         const int offset = screen::CellOffset(column, row);
         if (column >= 5 && column <= 9 && row >= 3 && row <= 6) continue;  // the window
         if (isShadow(column, row)) {
-          EXPECT_EQ(CharAt(column, row), c.keepsCharacters ? before[offset] : 176)
+          EXPECT_EQ(CharAt(column, row), keepsCharacters ? before[offset] : 176)
               << column << "," << row;
           EXPECT_EQ(AttrAt(column, row), 0x08) << column << "," << row;
         } else {
@@ -155,7 +140,7 @@ TEST_F(WindowOpenTest, ShadowCoversTheBandsBelowAndRightOfTheWindow) {
         }
       }
     }
-  }
+  });
 }
 
 TEST_F(WindowOpenTest, ShadowAndTitleAreDrawnWithoutTheFrame) {
@@ -200,16 +185,12 @@ TEST_F(WindowOpenTest, BackgroundIsSavedOnceAndGivenBackByDone) {
 }
 
 TEST_F(WindowOpenTest, BackgroundCopyCoversTheShadowOnlyWhenThereIsOne) {
-  struct Case {
-    int shadow;
-    bool shadowCellsRestored;
-  };
-  for (Case c : {Case{0, false}, Case{1, true}, Case{2, true}}) {
-    SCOPED_TRACE(testing::Message() << "Shadow " << c.shadow);
+  // The shadow; whether its cells are given back.
+  const support::TestCase<std::uint8_t, bool> cases[] = {{0, false}, {1, true}, {2, true}};
+  support::ForEachCase(cases, [&](std::uint8_t shadow, bool shadowCellsRestored) {
     FillWithPattern();
     const Video before = Screen();
-    WindowPtr w =
-        Init(10, 5, 30, 15, "", DarkScheme, SingleFrame, static_cast<std::uint8_t>(c.shadow), true);
+    WindowPtr w = Init(10, 5, 30, 15, "", DarkScheme, SingleFrame, shadow, true);
     w->Open(true, 0, 0);
     // Cells of the shadow's two columns and its row, and one beyond.
     screen::PutCell(32, 10, '#', 0x4F);
@@ -217,12 +198,12 @@ TEST_F(WindowOpenTest, BackgroundCopyCoversTheShadowOnlyWhenThereIsOne) {
     screen::PutCell(33, 10, '#', 0x4F);
     Done(w);
     const int offset = screen::CellOffset(32, 10);
-    EXPECT_EQ(CharAt(32, 10), c.shadowCellsRestored ? before[offset] : '#');
-    EXPECT_EQ(CharAt(12, 16), c.shadowCellsRestored ? before[screen::CellOffset(12, 16)] : '#');
+    EXPECT_EQ(CharAt(32, 10), shadowCellsRestored ? before[offset] : '#');
+    EXPECT_EQ(CharAt(12, 16), shadowCellsRestored ? before[screen::CellOffset(12, 16)] : '#');
     EXPECT_EQ(CharAt(33, 10), '#');
     EXPECT_EQ(CharAt(10, 5), before[screen::CellOffset(10, 5)]);
     EXPECT_EQ(CharAt(30, 15), before[screen::CellOffset(30, 15)]);
-  }
+  });
 }
 
 TEST_F(WindowOpenTest, UnknownEffectDrawsNothingYetOpensAndSaves) {
@@ -244,11 +225,9 @@ TEST_F(WindowOpenTest, UnknownEffectDrawsNothingYetOpensAndSaves) {
 // With no frame or interior drawn, the shadows of the growing rectangles
 // are never covered: every one of them stays.
 TEST_F(WindowOpenTest, EffectsWithoutDrawLeaveEveryIntermediateShadow) {
-  struct Case {
-    int effect;
-    bool (*isShadow)(int column, int row);
-  };
-  const Case cases[] = {
+  // The effect; the cells left in shadow.
+  using ShadowCells = bool (*)(int column, int row);
+  const support::TestCase<std::uint8_t, ShadowCells> cases[] = {
       {1,
        [](int column, int row) {
          return (row == 16 && column >= 12 && column <= 32) ||
@@ -262,19 +241,18 @@ TEST_F(WindowOpenTest, EffectsWithoutDrawLeaveEveryIntermediateShadow) {
                 (row >= 6 && row <= 9 && column >= 31 && column <= 32);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Effect " << c.effect);
+  support::ForEachCase(cases, [&](std::uint8_t effect, ShadowCells isShadow) {
     console.SetTextMode(3);
     WindowPtr w = Init(10, 5, 30, 15, "", DarkScheme, SingleFrame, 1, false);
-    w->Open(false, static_cast<std::uint8_t>(c.effect), 0);
+    w->Open(false, effect, 0);
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= 80; ++column) {
-        const bool shadow = c.isShadow(column, row);
+        const bool shadow = isShadow(column, row);
         EXPECT_EQ(CharAt(column, row), shadow ? 176 : ' ') << column << "," << row;
         EXPECT_EQ(AttrAt(column, row), shadow ? 0x08 : 0x07) << column << "," << row;
       }
     }
-  }
+  });
 }
 
 // Nothing the caller passes makes a window write outside the 80x25 cells.

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "support/test_case.h"
 #include "toolkit_fixture.h"
 
 namespace toolkit {
@@ -104,52 +108,48 @@ TEST_F(WindowTest, NothingActsBeforeTheFirstOpen) {
 
 // Window rows 5-10: relative rows 1-4 are its interior.
 TEST_F(WindowTest, WriteAtWritesOnlyInteriorRows) {
-  struct Case {
-    int y;
-    int screenRow;  // 0: nothing written anywhere
-  };
-  const Case cases[] = {{0, 0}, {1, 6}, {4, 9}, {5, 0}, {6, 0}, {200, 0}, {251, 0}};
-  for (Case c : cases) {
+  // The window's row; the screen row written (0: nothing written anywhere).
+  const support::TestCase<std::uint8_t, int> cases[] = {{0, 0}, {1, 6},   {4, 9},  {5, 0},
+                                                        {6, 0}, {200, 0}, {251, 0}};
+  support::ForEachCase(cases, [&](std::uint8_t y, int screenRow) {
     console.SetTextMode(3);
     WindowPtr w = OpenBlank(13, 5, 78, 10);
-    w->WriteAt(1, static_cast<std::uint8_t>(c.y), 0x1E, "row");
+    w->WriteAt(1, y, 0x1E, "row");
     for (int row = 1; row <= 25; ++row) {
-      const std::string expected = row == c.screenRow
+      const std::string expected = row == screenRow
                                        ? std::string(13, ' ') + "row" + std::string(64, ' ')
                                        : std::string(80, ' ');
-      EXPECT_EQ(RowChars(row), expected) << "Y " << c.y << ", screen row " << row;
+      EXPECT_EQ(RowChars(row), expected) << "screen row " << row;
     }
-    if (c.screenRow != 0) {
-      EXPECT_EQ(AttrAt(14, c.screenRow), 0x1E);
+    if (screenRow != 0) {
+      EXPECT_EQ(AttrAt(14, screenRow), 0x1E);
     }
-  }
+  });
 }
 
 // Window columns 13-78: the interior is 14-77.
 TEST_F(WindowTest, WriteAtDropsEveryCharacterOutsideTheInteriorColumns) {
-  struct Case {
-    int x;
-    std::string text;
-    std::string row;  // the expected screen row 6
-  };
+  // The window's column and the text; screen row 6 then.
   const std::string blank(80, ' ');
-  const Case cases[] = {
-      // Column 0 is the left frame: the first character goes, the rest start at 14.
-      {0, "abc", std::string(13, ' ') + "bc" + std::string(65, ' ')},
-      // A text running past the right edge keeps columns up to 77.
-      {62, "abcdefgh", std::string(74, ' ') + "abc" + std::string(3, ' ')},
-      // Starting on the right frame or beyond: nothing.
-      {65, "abc", blank},
-      // 13 + 250 would wrap to column 7 in 8 bits and bring the tail in.
-      {250, Letters(40), blank},
-      {5, "", blank},
+  const support::TestCase<std::pair<std::uint8_t, std::string>, std::string> cases[] = {
+      {{0, "abc"},
+       std::string(13, ' ') + "bc" + std::string(65, ' '),
+       "column 0 is the left frame: the first character goes, the rest start at 14"},
+      {{62, "abcdefgh"},
+       std::string(74, ' ') + "abc" + std::string(3, ' '),
+       "a text running past the right edge keeps columns up to 77"},
+      {{65, "abc"}, blank, "starting on the right frame or beyond: nothing"},
+      {{250, Letters(40)},
+       blank,
+       "13 + 250 would wrap to column 7 in 8 bits and bring the tail in"},
+      {{5, ""}, blank},
   };
-  for (const Case& c : cases) {
+  support::ExpectAllMatch(cases, [&](const std::pair<std::uint8_t, std::string>& in) {
     console.SetTextMode(3);
     WindowPtr w = OpenBlank(13, 5, 78, 10);
-    w->WriteAt(static_cast<std::uint8_t>(c.x), 1, 0x1E, PString(c.text));
-    EXPECT_EQ(RowChars(6), c.row) << "X " << c.x << " text " << c.text;
-  }
+    w->WriteAt(in.first, 1, 0x1E, PString(in.second));
+    return RowChars(6);
+  });
 }
 
 TEST_F(WindowTest, WriteAtLeavesCellsBeyondTheTextAlone) {
@@ -167,40 +167,41 @@ TEST_F(WindowTest, WriteAtLeavesCellsBeyondTheTextAlone) {
 }
 
 TEST_F(WindowTest, WriteCentredPlacesTextsByTheirLength) {
-  struct Case {
-    int x1, x2;
-    int length;
-    int firstColumn, lastColumn;  // lastColumn < firstColumn: nothing written
-    int firstShown;               // index of the first character on screen
-  };
-  const Case cases[] = {
-      {13, 78, 62, 15, 76, 0},
-      {13, 78, 64, 14, 77, 0},
-      {13, 78, 47, 22, 68, 0},
-      {13, 78, 41, 25, 65, 0},
+  // The window's X1 and X2 and the text's length; the first and last
+  // columns written (last < first: nothing written) and the index of the
+  // first character on screen.
+  using Text = std::tuple<int, int, int>;
+  using Written = std::tuple<int, int, int>;
+  const support::TestCase<Text, Written> cases[] = {
+      {{13, 78, 62}, {15, 76, 0}},
+      {{13, 78, 64}, {14, 77, 0}},
+      {{13, 78, 47}, {22, 68, 0}},
+      {{13, 78, 41}, {25, 65, 0}},
       // L = X2 - X1, odd: the first character falls on the left frame.
-      {13, 78, 65, 14, 77, 1},
+      {{13, 78, 65}, {14, 77, 1}},
       // L = X2 - X1 + 1: nothing.
-      {13, 78, 66, 1, 0, 0},
+      {{13, 78, 66}, {1, 0, 0}},
       // L = X2 - X1, even: the last character falls on the right frame.
-      {10, 20, 10, 11, 19, 0},
-      {10, 20, 11, 1, 0, 0},
-      {10, 20, 1, 15, 15, 0},
+      {{10, 20, 10}, {11, 19, 0}},
+      {{10, 20, 11}, {1, 0, 0}},
+      {{10, 20, 1}, {15, 15, 0}},
   };
-  for (const Case& c : cases) {
+  support::ForEachCase(cases, [&](const Text& in, const Written& written) {
+    const auto [x1, x2, length] = in;
+    const auto [firstColumn, lastColumn, firstShown] = written;
     console.SetTextMode(3);
-    WindowPtr w = OpenBlank(c.x1, 5, c.x2, 10);
-    const std::string text = Letters(c.length);
+    WindowPtr w = OpenBlank(x1, 5, x2, 10);
+    const std::string text = Letters(length);
     w->WriteCentred(2, 0x2F, PString(text));
     std::string expected(80, ' ');
-    for (int column = c.firstColumn; column <= c.lastColumn; ++column) {
-      expected[column - 1] = text[c.firstShown + column - c.firstColumn];
+    for (int column = firstColumn; column <= lastColumn; ++column) {
+      expected[column - 1] = text[firstShown + column - firstColumn];
     }
-    EXPECT_EQ(RowChars(7), expected) << "X1 " << c.x1 << " X2 " << c.x2 << " L " << c.length;
-    if (c.lastColumn >= c.firstColumn) {
-      EXPECT_EQ(AttrAt(c.firstColumn, 7), 0x2F);
+    EXPECT_EQ(RowChars(7), expected);
+    if (lastColumn >= firstColumn) {
+      EXPECT_EQ(AttrAt(firstColumn, 7), 0x2F);
     }
-  }
+  });
 }
 
 TEST_F(WindowTest, WriteCentredKeepsToInteriorRows) {
@@ -245,14 +246,14 @@ TEST_F(WindowTest, ClearWithoutInteriorWritesNothing) {
 
 TEST_F(WindowTest, CursorToCountsFromTheFrameCornerWithoutClipping) {
   WindowPtr w = OpenBlank(10, 5, 20, 8);
-  struct Case {
-    int x, y, column, row;
-  };
-  for (Case c : {Case{1, 1, 11, 6}, Case{0, 0, 10, 5}, Case{30, 12, 40, 17}}) {
-    w->CursorTo(static_cast<std::uint8_t>(c.x), static_cast<std::uint8_t>(c.y));
-    EXPECT_EQ(console.machine().cursor.column, c.column) << c.x << "," << c.y;
-    EXPECT_EQ(console.machine().cursor.row, c.row) << c.x << "," << c.y;
-  }
+  // The window's column and row; the screen's.
+  using Place = std::pair<int, int>;
+  const support::TestCase<Place, Place> cases[] = {
+      {{1, 1}, {11, 6}}, {{0, 0}, {10, 5}}, {{30, 12}, {40, 17}}};
+  support::ExpectAllMatch(cases, [&](Place window) {
+    w->CursorTo(static_cast<std::uint8_t>(window.first), static_cast<std::uint8_t>(window.second));
+    return Place{console.machine().cursor.column, console.machine().cursor.row};
+  });
 }
 
 TEST_F(WindowTest, DoneWithoutSavedBackgroundLeavesTheWindowOnScreen) {

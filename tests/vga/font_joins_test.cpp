@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "support/test_case.h"
 #include "vga/cp437_font.h"
 
 namespace vga {
@@ -14,24 +16,22 @@ namespace {
 
 // Which strokes leave a glyph: up, down, left, right; 's' single, 'd'
 // double, '.' none.
-struct JoinCase {
-  std::uint8_t glyph;
-  const char* upDownLeftRight;
+const support::TestCase<std::uint8_t, std::string_view> kBoxGlyphs[] = {
+    {0xB3, "ss.."}, {0xB4, "sss."}, {0xB5, "ssd."}, {0xB6, "dds."}, {0xB7, ".ds."}, {0xB8, ".sd."},
+    {0xB9, "ddd."}, {0xBA, "dd.."}, {0xBB, ".dd."}, {0xBC, "d.d."}, {0xBD, "d.s."}, {0xBE, "s.d."},
+    {0xBF, ".ss."}, {0xC0, "s..s"}, {0xC1, "s.ss"}, {0xC2, ".sss"}, {0xC3, "ss.s"}, {0xC4, "..ss"},
+    {0xC5, "ssss"}, {0xC6, "ss.d"}, {0xC7, "dd.s"}, {0xC8, "d..d"}, {0xC9, ".d.d"}, {0xCA, "d.dd"},
+    {0xCB, ".ddd"}, {0xCC, "dd.d"}, {0xCD, "..dd"}, {0xCE, "dddd"}, {0xCF, "s.dd"}, {0xD0, "d.ss"},
+    {0xD1, ".sdd"}, {0xD2, ".dss"}, {0xD3, "d..s"}, {0xD4, "s..d"}, {0xD5, ".s.d"}, {0xD6, ".d.s"},
+    {0xD7, "ddss"}, {0xD8, "ssdd"}, {0xD9, "s.s."}, {0xDA, ".s.s"},
 };
 
-constexpr JoinCase kBoxGlyphs[] = {
-    {0xB3, "ss.."}, {0xB4, "sss."}, {0xB5, "ssd."}, {0xB6, "dds."}, {0xB7, ".ds."},
-    {0xB8, ".sd."}, {0xB9, "ddd."}, {0xBA, "dd.."}, {0xBB, ".dd."}, {0xBC, "d.d."},
-    {0xBD, "d.s."}, {0xBE, "s.d."}, {0xBF, ".ss."}, {0xC0, "s..s"}, {0xC1, "s.ss"},
-    {0xC2, ".sss"}, {0xC3, "ss.s"}, {0xC4, "..ss"}, {0xC5, "ssss"}, {0xC6, "ss.d"},
-    {0xC7, "dd.s"}, {0xC8, "d..d"}, {0xC9, ".d.d"}, {0xCA, "d.dd"}, {0xCB, ".ddd"},
-    {0xCC, "dd.d"}, {0xCD, "..dd"}, {0xCE, "dddd"}, {0xCF, "s.dd"}, {0xD0, "d.ss"},
-    {0xD1, ".sdd"}, {0xD2, ".dss"}, {0xD3, "d..s"}, {0xD4, "s..d"}, {0xD5, ".s.d"},
-    {0xD6, ".d.s"}, {0xD7, "ddss"}, {0xD8, "ssdd"}, {0xD9, "s.s."}, {0xDA, ".s.s"},
-};
-
-std::uint8_t TopRow(std::uint8_t glyph) { return kCp437Font[glyph][0]; }
-std::uint8_t BottomRow(std::uint8_t glyph) { return kCp437Font[glyph][kGlyphHeight - 1]; }
+std::uint8_t TopRow(std::uint8_t glyph) {
+  return kCp437Font[glyph][0];
+}
+std::uint8_t BottomRow(std::uint8_t glyph) {
+  return kCp437Font[glyph][kGlyphHeight - 1];
+}
 
 // The column's pixels, top to bottom, one bit each.
 std::uint16_t Column(std::uint8_t glyph, int x) {
@@ -56,23 +56,22 @@ TEST(Cp437Font, BoxDrawingStrokesReachTheEdgesWhereThePlainLinesDo) {
   auto horizontal = [&](char style) -> std::uint16_t {
     return style == 's' ? singleHorizontal : style == 'd' ? doubleHorizontal : 0;
   };
-  for (const JoinCase& c : kBoxGlyphs) {
-    const std::string joins = c.upDownLeftRight;
-    SCOPED_TRACE(testing::Message() << "glyph " << std::hex << int(c.glyph) << " " << joins);
-    EXPECT_EQ(TopRow(c.glyph), vertical(joins[0]));
-    EXPECT_EQ(BottomRow(c.glyph), vertical(joins[1]));
-    EXPECT_EQ(Column(c.glyph, 0), horizontal(joins[2]));
-    EXPECT_EQ(Column(c.glyph, kGlyphWidth - 1), horizontal(joins[3]));
-  }
+  support::ForEachCase(kBoxGlyphs, [&](std::uint8_t glyph, std::string_view joins) {
+    SCOPED_TRACE(std::string(joins));
+    EXPECT_EQ(TopRow(glyph), vertical(joins[0]));
+    EXPECT_EQ(BottomRow(glyph), vertical(joins[1]));
+    EXPECT_EQ(Column(glyph, 0), horizontal(joins[2]));
+    EXPECT_EQ(Column(glyph, kGlyphWidth - 1), horizontal(joins[3]));
+  });
 }
 
 TEST(Cp437Font, BlocksFillTheirPartOfTheCellToTheEdges) {
   for (int y = 0; y < kGlyphHeight; ++y) {
-    EXPECT_EQ(kCp437Font[0xDB][y], 0xFF) << y;                    // full block
-    EXPECT_EQ(kCp437Font[0xDC][y], y >= 8 ? 0xFF : 0x00) << y;    // lower half
-    EXPECT_EQ(kCp437Font[0xDF][y], y < 8 ? 0xFF : 0x00) << y;     // upper half
-    EXPECT_EQ(kCp437Font[0xDD][y], 0xF0) << y;                    // left half
-    EXPECT_EQ(kCp437Font[0xDE][y], 0x0F) << y;                    // right half
+    EXPECT_EQ(kCp437Font[0xDB][y], 0xFF) << y;                  // full block
+    EXPECT_EQ(kCp437Font[0xDC][y], y >= 8 ? 0xFF : 0x00) << y;  // lower half
+    EXPECT_EQ(kCp437Font[0xDF][y], y < 8 ? 0xFF : 0x00) << y;   // upper half
+    EXPECT_EQ(kCp437Font[0xDD][y], 0xF0) << y;                  // left half
+    EXPECT_EQ(kCp437Font[0xDE][y], 0x0F) << y;                  // right half
   }
 }
 

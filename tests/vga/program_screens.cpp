@@ -2,22 +2,13 @@
 
 #include <stdexcept>
 
-#include "app/form_file_io.h"
-#include "app/program.h"
-#include "host/system_file_io.h"
-#include "screen/headless_console.h"
 #include "screen/key_codes.h"
-#include "support/scratch_dir.h"
+#include "support/program_run.h"
 
 namespace vga {
-namespace {
-
-std::string Extended(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-}  // namespace
 
 std::vector<ProgramScreen> ProgramScreens() {
-  const std::string down = Extended(screen::kScanDown);
+  const std::string down = screen::ExtendedKey(screen::kScanDown);
   return {
       {"title", ""},
       {"form", down + down + "\rzork\rann smith"},
@@ -26,23 +17,12 @@ std::vector<ProgramScreen> ProgramScreens() {
 }
 
 screen::Snapshot ScreenAfterKeys(std::string_view keys) {
-  // The saving screen writes form files where it runs.
-  support::CurrentScratchDir scratch;
-  if (!scratch.entered()) throw std::runtime_error("no scratch directory");
-  screen::HeadlessConsole console;
-  console.SetRecordFrames(false);
-  screen::ConsoleBinding binding(console);
-  console.PushKeys(keys);
-  host::SystemFileIo systemFiles;
-  const app::FormFileIo formFileIo{systemFiles};
-  try {
-    app::RunProgram(formFileIo);
-  } catch (const screen::KeysExhausted&) {
-    return screen::TakeSnapshot(console.machine(),
-                                screen::FrameClock::FrameIndex(console.Now()));
-  } catch (const screen::ProgramExit&) {
+  // The saving screen writes form files, in a scratch folder of the run's.
+  support::ProgramRun run = support::RunProgram({.keys = std::string(keys), .recordFrames = false});
+  if (run.end != support::ProgramRun::End::kWaitedForAKey) {
+    throw std::runtime_error("the program ended before it waited for a key");
   }
-  throw std::runtime_error("the program ended before it waited for a key");
+  return run.endScreen;
 }
 
 }  // namespace vga

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cell_pixels.h"
 #include "screen/machine.h"
 #include "screen/snapshot.h"
+#include "support/test_case.h"
 
 namespace vga {
 namespace {
@@ -46,43 +48,39 @@ VgaImage Render(const screen::Snapshot& s, BlinkPhase phase = {}) {
   return image;
 }
 
-struct GlyphLineCase {
-  std::uint8_t glyph;
-  int line;
-  const char* pixels;  // 9 columns, the 9th included
-};
+// A glyph and one of its lines; that line's 9 columns, the 9th included.
+using GlyphLine = std::pair<std::uint8_t, int>;
 
 TEST(RenderSnapshot, DrawsTheGlyphRowsWithTheNinthColumnOnlyInTheLineDrawingRange) {
-  const GlyphLineCase cases[] = {
-      {0x41, 0, "........."},  // A: blank top lines, 2-pixel strokes
-      {0x41, 2, ".#####..."},
-      {0x41, 4, "##...##.."},
-      {0x41, 7, "#######.."},
-      {0x41, 12, "........."},
-      {0xC4, 6, "........."},  // single horizontal line: joins across the 9th column
-      {0xC4, 7, "#########"},
-      {0xC4, 8, "#########"},
-      {0xC9, 5, ".########"},  // double corner: the joining strokes reach the right edge
-      {0xC9, 8, ".##.#####"},
-      {0xC9, 15, ".##.##..."},
-      {0xB3, 0, "...##...."},  // vertical line: reaches top and bottom
-      {0xB3, 15, "...##...."},
-      {0xB1, 0, "#.#.#.#.."},  // shade below C0h: ink in the 8th column, paper in the 9th
-      {0xB1, 1, ".#.#.#.#."},
-      {0xDB, 0, "#########"},  // full block: the last of the range, solid
-      {0xDB, 15, "#########"},
-      {0xDC, 7, "........."},  // lower half block
-      {0xDC, 8, "#########"},
-      {0xDF, 7, "#########"},  // upper half block
-      {0xDF, 8, "........."},
-      {0xE0, 5, ".####.#.."},  // alpha: past the range, the 9th column is paper again
+  const support::TestCase<GlyphLine, std::string> cases[] = {
+      {{0x41, 0}, ".........", "A: blank top lines, 2-pixel strokes"},
+      {{0x41, 2}, ".#####..."},
+      {{0x41, 4}, "##...##.."},
+      {{0x41, 7}, "#######.."},
+      {{0x41, 12}, "........."},
+      {{0xC4, 6}, ".........", "single horizontal line: joins across the 9th column"},
+      {{0xC4, 7}, "#########"},
+      {{0xC4, 8}, "#########"},
+      {{0xC9, 5}, ".########", "double corner: the joining strokes reach the right edge"},
+      {{0xC9, 8}, ".##.#####"},
+      {{0xC9, 15}, ".##.##..."},
+      {{0xB3, 0}, "...##....", "vertical line: reaches top and bottom"},
+      {{0xB3, 15}, "...##...."},
+      {{0xB1, 0}, "#.#.#.#..", "shade below C0h: ink in the 8th column, paper in the 9th"},
+      {{0xB1, 1}, ".#.#.#.#."},
+      {{0xDB, 0}, "#########", "full block: the last of the range, solid"},
+      {{0xDB, 15}, "#########"},
+      {{0xDC, 7}, ".........", "lower half block"},
+      {{0xDC, 8}, "#########"},
+      {{0xDF, 7}, "#########", "upper half block"},
+      {{0xDF, 8}, "........."},
+      {{0xE0, 5}, ".####.#..", "alpha: past the range, the 9th column is paper again"},
   };
-  for (const GlyphLineCase& c : cases) {
+  support::ExpectAllMatch(cases, [](GlyphLine glyphLine) {
     screen::Snapshot s = BlankScreen();
-    Put(s, 10, 5, c.glyph, 0x1E);
-    EXPECT_EQ(CellLine(Render(s), 10, 5, c.line, kYellow, kBlue), c.pixels)
-        << "glyph " << std::hex << int(c.glyph) << std::dec << " line " << c.line;
-  }
+    Put(s, 10, 5, glyphLine.first, 0x1E);
+    return CellLine(Render(s), 10, 5, glyphLine.second, kYellow, kBlue);
+  });
 }
 
 TEST(RenderSnapshot, BlankGlyphsShowOnlyTheBackground) {
@@ -133,20 +131,13 @@ TEST(RenderSnapshot, EveryPixelIsOpaque) {
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) ASSERT_EQ(image.rgba[i], 255) << i;
 }
 
-struct PhaseCase {
-  std::int64_t frame;
-  BlinkPhase phase;
-};
-
 TEST(BlinkPhaseOfFrame, CursorEveryEightFramesBlinkingTextEverySixteen) {
-  const PhaseCase cases[] = {
+  const support::TestCase<std::int64_t, BlinkPhase> cases[] = {
       {0, {true, true}},    {7, {true, true}},   {8, {false, true}},  {15, {false, true}},
       {16, {true, false}},  {23, {true, false}}, {24, {false, false}}, {31, {false, false}},
       {32, {true, true}},   {1024, {true, true}}, {1048, {false, false}},
   };
-  for (const PhaseCase& c : cases) {
-    EXPECT_EQ(BlinkPhaseOfFrame(c.frame), c.phase) << "frame " << c.frame;
-  }
+  support::ExpectAllMatch(cases, BlinkPhaseOfFrame);
 }
 
 // What is not on the screen does not blink: the next change comes only from
@@ -189,38 +180,36 @@ TEST(RenderSnapshot, BitSevenBlinksTheTextOverADarkBackground) {
   EXPECT_EQ(RenderSnapshot(s), shown);
 }
 
-struct CursorCase {
-  std::uint16_t shape;
-  int first, last;  // lit lines; first > last: none
-};
+// The cursor's shape; the first and last lines it lights (first > last:
+// none).
+using LitLines = std::pair<int, int>;
 
 TEST(RenderSnapshot, CursorLightsTheLinesItsShapeNamesInTheForegroundColour) {
-  const CursorCase cases[] = {
-      {0x0607, 13, 14},  // the CGA underline, moved to the 16-line cell
-      {0x0D0E, 13, 14},  // mode 3's own underline
-      {0x0007, 0, 14},   // the CGA block
-      {0x000F, 0, 15},
-      {0x0F0F, 15, 15},
-      {0x0003, 0, 3},
-      {0x2000, 1, 0},  // the cursor-off bit
-      {0x2607, 1, 0},
-      {0x0E0D, 1, 0},  // start past end
+  const support::TestCase<std::uint16_t, LitLines> cases[] = {
+      {0x0607, {13, 14}, "the CGA underline, moved to the 16-line cell"},
+      {0x0D0E, {13, 14}, "mode 3's own underline"},
+      {0x0007, {0, 14}, "the CGA block"},
+      {0x000F, {0, 15}},
+      {0x0F0F, {15, 15}},
+      {0x0003, {0, 3}},
+      {0x2000, {1, 0}, "the cursor-off bit"},
+      {0x2607, {1, 0}},
+      {0x0E0D, {1, 0}, "start past end"},
   };
-  for (const CursorCase& c : cases) {
+  support::ForEachCase(cases, [](std::uint16_t shape, LitLines lit) {
     screen::Snapshot s = BlankScreen();
     Put(s, 7, 3, 'A', 0x1E);
-    s.cursor = {7, 3, c.shape};
+    s.cursor = {7, 3, shape};
     VgaImage image = Render(s);
     screen::Snapshot noCursor = s;
     noCursor.cursor.shape = screen::kHiddenCursorShape;
     VgaImage plain = Render(noCursor);
     for (int line = 0; line < kCellHeight; ++line) {
-      bool lit = line >= c.first && line <= c.last;
-      std::string expected = lit ? "#########" : CellLine(plain, 7, 3, line, kYellow, kBlue);
-      EXPECT_EQ(CellLine(image, 7, 3, line, kYellow, kBlue), expected)
-          << "shape " << std::hex << c.shape << std::dec << " line " << line;
+      bool lights = line >= lit.first && line <= lit.second;
+      std::string expected = lights ? "#########" : CellLine(plain, 7, 3, line, kYellow, kBlue);
+      EXPECT_EQ(CellLine(image, 7, 3, line, kYellow, kBlue), expected) << "line " << line;
     }
-  }
+  });
 }
 
 TEST(RenderSnapshot, CursorBlinksAndStaysOnItsOwnCell) {

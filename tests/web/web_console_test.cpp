@@ -1,7 +1,6 @@
 #include "web/web_console.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "app/program.h"
 #include "fake_page.h"
 #include "screen/key_codes.h"
+#include "support/scratch_dir.h"
 #include "vga/program_screens.h"
 #include "vga/render_snapshot.h"
 
@@ -30,7 +30,7 @@ std::vector<KeptFile> MarkedForms() {
 }
 
 std::string Down() {
-  return std::string{'\0', static_cast<char>(screen::kScanDown)};
+  return screen::ExtendedKey(screen::kScanDown);
 }
 
 // The program on the web console, with the fake page as its browser and the
@@ -40,15 +40,7 @@ class WebConsoleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetThePage();
-    home_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "vorlaine-web-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-    std::filesystem::current_path(scratch_);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(home_);
-    std::filesystem::remove_all(scratch_);
+    ASSERT_TRUE(scratch_.entered()) << "no scratch directory";
   }
 
   void KeysAt(double ms, std::string bytes) {
@@ -72,12 +64,10 @@ class WebConsoleTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  std::filesystem::path scratch_;
-  // The page's folder: the program writes nothing to the disk.
+  // The current folder: the program writes nothing to the disk.
+  support::CurrentScratchDir scratch_;
+  // The page's folder.
   MemoryFolder folder_;
-
- private:
-  std::filesystem::path home_;
 };
 
 TEST_F(WebConsoleTest, InTheMenuTheProgramSleepsUntilAKeyAndTheCanvasShowsTheRenderersPicture) {
@@ -146,7 +136,7 @@ TEST_F(WebConsoleTest, WhatThePageKeepsWhileTypingIsTheFileTheSavingScreenThenOf
   EXPECT_LT(page.offers[0].at, spaceAt) << "offered while the saving screen waits for its key";
   EXPECT_EQ(page.endedWith, 0);
   EXPECT_EQ(folder_.Files().count("rip_app.qel"), 1u) << "the file is in the page's folder";
-  EXPECT_TRUE(std::filesystem::is_empty(scratch_)) << "the page writes nothing to a disk";
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_.path())) << "the page writes nothing to a disk";
 }
 
 TEST_F(WebConsoleTest, NothingIsKeptBeforeAFormIsOpenedAndNoFileIsOffered) {

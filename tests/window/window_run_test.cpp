@@ -157,8 +157,7 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps,
   if (child == 0) {
     close(fds[0]);
     try {
-      std::filesystem::current_path(dir);
-      // A core file would land in the folder under test.
+      // No core file from the signals that would leave one.
       const rlimit noCore{0, 0};
       setrlimit(RLIMIT_CORE, &noCore);
       setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -171,7 +170,7 @@ RunResult RunInWindow(const std::filesystem::path& dir, std::deque<Step> steps,
       auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
       static screen::ConsoleBinding binding(*console);
       static SignallingFileIo systemFiles(signalInSave);
-      static const app::FormFileIo formFileIo{systemFiles};
+      static const app::FormFileIo formFileIo{systemFiles, dir.string()};
       console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
       app::RunProgram(formFileIo);
     } catch (...) {

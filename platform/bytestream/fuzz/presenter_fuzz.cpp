@@ -20,6 +20,7 @@
 #include "fuzz_input.h"
 #include "bytestream/presenter.h"
 #include "terminal_output_check.h"
+#include "support/snapshot_builder.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -118,16 +119,8 @@ class ScreenChanges {
 
   // Rows top..bottom move by one row; the row that comes in is new.
   void MoveBlock(int top, int bottom, bool up) {
-    auto row = [&](int r) { return image_.video.begin() + screen::CellOffset(1, r); };
     if (top >= bottom) return;
-    int incoming;
-    if (up) {
-      std::copy(row(top + 1), row(bottom + 1), row(top));
-      incoming = bottom;
-    } else {
-      std::copy_backward(row(top), row(bottom), row(bottom + 1));
-      incoming = top;
-    }
+    int incoming = support::MoveRows(image_, top, bottom, up);
     std::uint8_t attr = RandomAttr();
     for (int c = 1; c <= screen::kColumns; ++c) {
       Cell(c, incoming)[0] = RandomGlyph();
@@ -276,13 +269,12 @@ TerminalCaps CapsOf(std::uint8_t b) {
                                           ColourMode::Ansi16, ColourMode::PcPalette,
                                           ColourMode::TrueColour, ColourMode::Palette256,
                                           ColourMode::Ansi16, ColourMode::Monochrome};
-  TerminalCaps caps;
-  // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours.
-  caps.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2];
-  caps.utf8 = (b & 4) != 0;
-  caps.synchronizedUpdate = (b & 8) != 0;
-  caps.cursorColour = (b & 16) != 0;  // shares the bit with the size
-  return caps;
+  // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours;
+  // the cursor's colour shares bit 4 with the size.
+  return {.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2],
+          .utf8 = (b & 4) != 0,
+          .synchronizedUpdate = (b & 8) != 0,
+          .cursorColour = (b & 16) != 0};
 }
 
 // The operations the input is made of. Moves of the picture area take one

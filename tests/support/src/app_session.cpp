@@ -1,6 +1,7 @@
 #include "support/app_session.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 namespace support {
 namespace {
@@ -142,6 +143,34 @@ std::string AppSession::Text(int column, int row, int length) const {
 
 std::optional<int> AppSession::AwaitEnd(Clock::duration timeout) {
   return child_.AwaitEnd(timeout);
+}
+
+::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (!status) return ::testing::AssertionFailure() << "still running";
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) {
+    return ::testing::AssertionFailure() << "the program could not be started";
+  }
+  return ::testing::AssertionFailure() << "wait status " << *status;
+}
+
+::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text) {
+  if (app.AwaitText(column, row, text)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "row " << row << " shows \"" << app.Text(1, row, 80) << "\"";
+}
+
+::testing::AssertionResult OpensTheRipForm(AppSession& app) {
+  app.Type(std::string(kDownKey) + std::string(kDownKey) + std::string(kEnterKey));
+  return Shows(app, 5, 3, "handle:");
+}
+
+::testing::AssertionResult SavesTheRipForm(AppSession& app) {
+  app.Type(kEscKey);
+  if (::testing::AssertionResult menu = Shows(app, 4, 19, "rip> cs"); !menu) return menu;
+  app.Type(kEscKey);
+  if (::testing::AssertionResult listed = Shows(app, 23, 21, "rip_app.qel"); !listed) return listed;
+  return Shows(app, 25, 23, "press space to return to operating system");
 }
 
 }  // namespace support

@@ -4,47 +4,25 @@
 // (rip_app.qel) and of the same run left in the middle of the name
 // (rip_app-partial.qel).
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
-#include "app/form_file_io.h"
-#include "app/program.h"
-#include "host/system_file_io.h"
 #include "program_screens.h"
-#include "screen/headless_console.h"
 #include "screen/key_codes.h"
+#include "support/program_run.h"
 #include "vga/render_snapshot.h"
 
 namespace {
 
-std::string Extended(std::uint8_t scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-// Runs the program to its end with `keys` typed ahead, in `folder`; returns
-// the rip form's file it wrote there.
-std::string RipFileOfRun(const std::filesystem::path& folder, const std::string& keys) {
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path home = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  screen::HeadlessConsole console;
-  console.SetRecordFrames(false);
-  screen::ConsoleBinding binding(console);
-  console.PushKeys(keys);
-  host::SystemFileIo systemFiles;
-  const app::FormFileIo formFileIo{systemFiles};
-  try {
-    app::RunProgram(formFileIo);
-  } catch (const screen::ProgramExit&) {
-  }
-  std::filesystem::current_path(home);
-  std::ifstream in(folder / "rip_app.qel", std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// Runs the program to its end with `keys` typed ahead; returns the rip
+// form's file it wrote.
+std::string RipFileOfRun(const std::string& keys) {
+  support::ProgramRun run = support::RunProgram({.keys = keys, .recordFrames = false});
+  auto rip = run.files.find("rip_app.qel");
+  return rip != run.files.end() ? rip->second : std::string();
 }
 
 bool Write(const std::filesystem::path& path, const void* bytes, std::size_t size) {
@@ -64,10 +42,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
 
   vga::VgaImage menu = vga::RenderSnapshot(vga::ScreenAfterKeys(""));
-  const std::string down = Extended(screen::kScanDown);
-  const std::string rip = RipFileOfRun(out / "run", down + down + "\rzork\rann smith\x1b\x1b ");
-  const std::string partial =
-      RipFileOfRun(out / "partial-run", down + down + "\rzork\rann sm\x1b\x1b ");
+  const std::string down = screen::ExtendedKey(screen::kScanDown);
+  const std::string rip = RipFileOfRun(down + down + "\rzork\rann smith\x1b\x1b ");
+  const std::string partial = RipFileOfRun(down + down + "\rzork\rann sm\x1b\x1b ");
   if (rip.empty() || partial.empty()) {
     std::cerr << "the headless runs wrote no rip_app.qel\n";
     return 1;
@@ -75,7 +52,5 @@ int main(int argc, char** argv) {
   bool ok = Write(out / "menu.rgba", menu.rgba.data(), menu.rgba.size()) &&
             Write(out / "rip_app.qel", rip.data(), rip.size()) &&
             Write(out / "rip_app-partial.qel", partial.data(), partial.size());
-  std::filesystem::remove_all(out / "run");
-  std::filesystem::remove_all(out / "partial-run");
   return ok ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 // told otherwise), whose output a real terminal emulator (libvterm) draws,
 // so a test reads what a user would see.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 #include <termios.h>
 #include <vterm.h>
@@ -121,5 +122,17 @@ class AppSession {
   // libvterm shows a sequence split over two writes as U+FFFD.
   std::string carry_;
 };
+
+// A wait status of a program that exited with `code`; else what became of it.
+::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
+// Waits for `text` at `column` of `row`; on a timeout says what the row
+// showed instead.
+::testing::AssertionResult Shows(AppSession& app, int column, int row, std::string_view text);
+// From the menu's first entry: down twice and Enter; succeeds once the rip
+// form stands.
+::testing::AssertionResult OpensTheRipForm(AppSession& app);
+// From the filled-in rip form: Esc, and once the menu shows it marked, Esc
+// again; succeeds once the saving screen has listed it and waits for a key.
+::testing::AssertionResult SavesTheRipForm(AppSession& app);
 
 }  // namespace support

@@ -1,8 +1,9 @@
 #pragma once
 
 // Snapshots made by hand for the presenter's tests: a screen filled with
-// one cell, and runs of cells put on a row.
+// one cell, runs of cells put on a row, rows moved as a picture scrolls.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "screen/machine.h"
@@ -29,6 +30,20 @@ inline void PutRun(screen::Snapshot& image, int row, int first, int last, std::u
     image.video[screen::CellOffset(column, row)] = glyph;
     image.video[screen::CellOffset(column, row) + 1] = attr;
   }
+}
+
+// Rows `top` to `bottom` (1-based) move by one row, up or down, as the
+// title rising over rows 1-14 is MoveRows(image, 1, 14, true). Returns the
+// row that comes in (`bottom` when up, `top` when down), left as it was for
+// the caller to fill.
+inline int MoveRows(screen::Snapshot& image, int top, int bottom, bool up) {
+  auto row = [&](int r) { return image.video.begin() + screen::CellOffset(1, r); };
+  if (up) {
+    std::copy(row(top + 1), row(bottom + 1), row(top));
+    return bottom;
+  }
+  std::copy_backward(row(top), row(bottom), row(bottom + 1));
+  return top;
 }
 
 }  // namespace support
