@@ -1,4 +1,6 @@
 # Front door: `make run` and `make test`. CMake and Ninja do the real work.
+SHELL := /bin/bash
+.SHELLFLAGS := -o pipefail -c
 BUILD_DIR      ?= build
 SANITIZE_DIR   ?= build-sanitize
 BENCH_DIR      ?= build-bench
@@ -81,9 +83,12 @@ test: deps web
 bench: deps
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORLAINE_BENCH=ON -DVORLAINE_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BENCH_DIR) -j $(JOBS)
-	sh $(BENCH_DIR)/bench/run-bench
+	sh $(BENCH_DIR)/bench/run-bench | tee $(BENCH_DIR)/bench-output.txt
 	$(MAKE) web
-	/usr/bin/python3 bench/web_budgets.py $(WEB_DIR)/site
+	/usr/bin/python3 bench/web_budgets.py $(WEB_DIR)/site | tee $(BENCH_DIR)/web-budgets.txt
+	python3 bench/write_performance.py bench/performance.md.in $(BENCH_DIR)/bench-output.txt \
+	  $(BENCH_DIR)/web-budgets.txt docs/performance.md
+	@echo "docs/performance.md holds this run's figures"
 
 # The libFuzzer targets under clang with ASan and UBSan, each run for
 # FUZZ_SECONDS. Asserts stay on (no NDEBUG).

@@ -35,9 +35,10 @@ install(FILES ${VORLAINE_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(VORLAINE_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vorlaine-appgen)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${VORLAINE_DOC_DIR})
-# The README's pictures, where its links point from beside it.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/screenshots DESTINATION ${VORLAINE_DOC_DIR}/docs
-        FILES_MATCHING PATTERN "*.png")
+# The documents and pictures the README links to, where its links point from
+# beside it.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${VORLAINE_DOC_DIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 # Debian looks for every licence in this one file: the program's, and the
 # font's where the window (which draws with it) is built.
 set(VORLAINE_COPYRIGHT ${PROJECT_BINARY_DIR}/copyright)
