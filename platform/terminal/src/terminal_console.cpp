@@ -60,7 +60,10 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
-  if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
+  if (setup_.caps.paletteQuery) {
+    decoder_.ExpectStringReply(true);
+    Write(PaletteProbe::kQuestions);
+  }
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -119,6 +122,10 @@ void TerminalBackend::TakeAnswers() {
     // Too late for the first frame, the stand-ins stay: the screen keeps one
     // look.
     if (*utf8 && !firstFrameShown_) presenter_.UseUtf8Glyphs();
+  }
+  // With the verdict in, no string answer is awaited any more.
+  if (waiting && probe_.verdict() != PaletteProbe::Verdict::Waiting) {
+    decoder_.ExpectStringReply(false);
   }
   if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
   // Before the first colour is set: from here on every end resets them.
