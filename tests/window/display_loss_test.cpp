@@ -28,6 +28,7 @@
 #include "host/system_file_io.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
+#include "sdl_events.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
 
@@ -79,27 +80,6 @@ class PrivateXServer {
   pid_t pid_ = -1;
   std::string display_;
 };
-
-SDL_Event KeyDown(SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = key;
-  e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-  return e;
-}
-
-std::vector<SDL_Event> Typed(const std::string& text) {
-  std::vector<SDL_Event> events;
-  for (char c : text) {
-    events.push_back(KeyDown(static_cast<SDL_Keycode>(c)));
-    SDL_Event t{};
-    t.type = SDL_TEXTINPUT;
-    t.text.text[0] = c;
-    events.push_back(t);
-  }
-  return events;
-}
 
 // The window with a user who types each step once the program waits for a
 // key with every key before taken; when the steps are done, `loss` takes
