@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/form_file_io.h"
 #include "app/form_files.h"
 #include "app/program.h"
+#include "host/process.h"
 #include "host/system_file_io.h"
 #include "host/unfinished_file.h"
 #include "platform/create_console.h"
@@ -30,9 +32,7 @@ std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display)
   return console;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Start(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const app::DisplayOptions display = app::TakeDisplayOptions(args);
   app::RunSettings settings;
@@ -55,5 +55,22 @@ int main(int argc, char** argv) {
   // A hang-up, a termination request or an interrupt still writes the
   // marked forms.
   console->SetEndHook([&formFileIo] { app::SaveMarkedFormsUnattended(formFileIo); });
-  app::RunProgram(formFileIo);
+  try {
+    app::RunProgram(formFileIo);
+  } catch (const std::bad_alloc&) {
+    // Thrown past the handler: the same end, the forms saved first.
+    screen::BoundConsole().EndByHeapOverflow();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Start(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Before the console took the terminal, or while it did: what it had
+    // changed is put back as it unwound. Nothing is allocated here.
+    host::EndProcess(203, "Runtime error 203\n");
+  }
 }

@@ -1,9 +1,12 @@
 #include "app/run_settings.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
+#include "app/form_catalogue.h"
 #include "codepage/unicode_to_cp437.h"
 #include "codepage/utf8.h"
 
@@ -13,6 +16,15 @@ namespace {
 
 bool IsControl(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
+// The longest name a form file's temporary file may take in the folder.
+std::size_t LongestTemporaryName() {
+  std::size_t longest = 0;
+  for (int kind = 1; kind <= kFormKinds; ++kind) {
+    longest = std::max(longest, std::strlen(FormCatalogue(kind).FileName));
+  }
+  return longest + screen::kTemporaryNameExtra;
 }
 
 }  // namespace
@@ -44,6 +56,12 @@ std::optional<std::string> CheckOutputFolder(std::string_view path, screen::File
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) return "has a control character";
   }
+  // Found out now, not when the marked forms are to be written at the end.
+  const std::size_t name = LongestTemporaryName();
+  if (name > NAME_MAX || path.size() + 1 + name >= PATH_MAX) {
+    return "is too long for the form files' names (at most " +
+           std::to_string(PATH_MAX - 1 - 1 - name) + " bytes)";
+  }
   switch (const int error = files.CheckFolder(std::string(path))) {
     case 0:
       return std::nullopt;
@@ -51,6 +69,10 @@ std::optional<std::string> CheckOutputFolder(std::string_view path, screen::File
       return "does not exist";
     case screen::kNotAFolder:
       return "is not a folder";
+    case screen::kFolderNotWritable:
+      return "cannot be written: this user may not create files in it";
+    case EROFS:
+      return "is on a read-only file system";
     default:
       return std::string("cannot be reached: ") + std::strerror(error);
   }

@@ -109,12 +109,15 @@ TEST(FormFileFaultTest, DirectoryTheUserCannotWriteFailsEveryFormAndKeepsTheOldO
     ASSERT_EQ(chown(dir.path().c_str(), nobody->pw_uid, nobody->pw_gid), 0);
     ASSERT_EQ(chown((dir / "asc_app.qel").c_str(), nobody->pw_uid, nobody->pw_gid), 0);
   }
-  // The old file may be written; the directory holding it may not.
   ASSERT_EQ(chmod((dir / "asc_app.qel").c_str(), 0644), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   support::RunOptions options = log.In(dir);
   options.unprivileged = true;
   AppSession app(options);
+  // The start refuses a folder it may not write in; this one is taken away
+  // during the run. The old file may be written; the directory holding it
+  // may not.
+  AwaitMenu(app);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
   const std::optional<int> status = app.AwaitEnd();
 

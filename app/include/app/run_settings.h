@@ -24,7 +24,8 @@ inline constexpr std::size_t kMaxRecruiterAddress = 22;
 std::optional<std::string> ParseRecruiterAddress(std::string_view utf8, screen::PString& address);
 
 // Why `path` cannot take the form files: empty, holding a control
-// character, missing, or not a folder, as `files` finds it. Nothing when it
+// character, too long for the files' names, missing, not a folder, or one
+// the user may not create files in, as `files` finds it. Nothing when it
 // can.
 std::optional<std::string> CheckOutputFolder(std::string_view path, screen::FileIo& files);
 

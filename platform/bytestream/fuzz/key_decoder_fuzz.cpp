@@ -97,6 +97,7 @@ class CheckedDecoder {
 
   std::optional<Nanos> Deadline() const { return decoder_.Deadline(); }
   void ExpectCursorReport(bool expected) { decoder_.ExpectCursorReport(expected); }
+  void ExpectStringReply(bool expected) { decoder_.ExpectStringReply(expected); }
   Nanos now() const { return now_; }
   // Every key handed out so far.
   const std::string& handedOut() const { return handedOut_; }
@@ -329,7 +330,9 @@ void CheckRepliesGiveNoKeys(FuzzInput& input) {
   const ReplyScript script = ReadReplyScript(input);
   std::size_t piece = cutting == 0 ? script.bytes.size() : cutting % 7 + 1;
   CheckedDecoder decoder;
+  // Replies come while the queries they answer are out.
   decoder.ExpectCursorReport(true);
+  decoder.ExpectStringReply(true);
   for (std::size_t at = 0; at < script.bytes.size(); at += piece) {
     decoder.Feed(std::string_view(script.bytes).substr(at, piece), decoder.now() + kMs);
   }

@@ -305,8 +305,8 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, KeyTokenSink& sink) {
   }
   if (IsStringIntroducer(b)) {
     // ESC P and ESC X are also Alt-P and Alt-X: a string only once more
-    // follows in time.
-    altOrString_ = b == 'P' || b == 'X';
+    // follows in time. So are the others, when no answer is awaited.
+    altOrString_ = b == 'P' || b == 'X' || !stringReplyExpected_;
     BeginSequence(altOrString_ ? State::AltOrString : State::String, false);
     token_.introducer = static_cast<char>(b);
     stringOverflow_ = false;

@@ -15,12 +15,22 @@ namespace {
 // Enough tries to step past temporary files that a killed run left behind.
 constexpr int kTemporaryNameTries = 100;
 
+// The widest suffix a temporary name takes, and its leading dot.
+constexpr char kWidestSuffix[] = ".-9223372036854775808.4294967295.tmp";
+static_assert(1 + sizeof kWidestSuffix - 1 <= screen::kTemporaryNameExtra);
+
 }  // namespace
 
 int SystemFileIo::CheckFolder(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno;
-  return S_ISDIR(st.st_mode) ? 0 : screen::kNotAFolder;
+  if (!S_ISDIR(st.st_mode)) return screen::kNotAFolder;
+  // Creating a file takes writing and searching the folder. Checked as the
+  // user the program runs as, so root passes unless the disk is read-only.
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return errno == EACCES || errno == EPERM ? screen::kFolderNotWritable : errno;
+  }
+  return 0;
 }
 
 int SystemFileIo::CheckReplaceable(const std::string& name) {
@@ -47,7 +57,7 @@ int SystemFileIo::CreateTemporary(const std::string& name, std::uint32_t newFile
   const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
   static unsigned serial = 0;
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    char suffix[48];
+    char suffix[sizeof kWidestSuffix];
     std::snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(::getpid()), serial++);
     tempName = name.substr(0, base) + "." + name.substr(base) + suffix;
     // Noted before it exists, so a run that dies from here on removes it.

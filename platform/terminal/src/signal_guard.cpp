@@ -1,5 +1,6 @@
 #include "terminal/signal_guard.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,12 +25,20 @@ struct GiveBackState {
   std::size_t paletteResetLength = 0;
   volatile sig_atomic_t paletteRedefined = 0;
   volatile sig_atomic_t terminalGone = 0;
+  volatile sig_atomic_t outputStuck = 0;
 };
+
+// How long the give-back waits for room on a stuck terminal, in ms.
+constexpr int kStuckWriteWaitMs = 100;
 
 GiveBackState gState;
 
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
+    if (gState.outputStuck) {
+      pollfd room{fd, POLLOUT, 0};
+      if (poll(&room, 1, kStuckWriteWaitMs) <= 0) return;
+    }
     ssize_t n = write(fd, data, length);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
@@ -40,13 +49,17 @@ void WriteAll(int fd, const char* data, std::size_t length) {
 
 void GiveBack(bool discardInput) {
   int savedErrno = errno;
+  // What a stuck terminal holds is dropped, making room for the give-back.
+  if (gState.outputStuck) tcflush(gState.ttyFd, TCOFLUSH);
   if (!gState.terminalGone) {
     WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
     if (gState.paletteRedefined) {
       WriteAll(gState.outFd, gState.paletteReset.data(), gState.paletteResetLength);
     }
   }
-  tcsetattr(gState.ttyFd, discardInput ? TCSAFLUSH : TCSADRAIN, &gState.original);
+  // TCSADRAIN and TCSAFLUSH wait until the output has gone out.
+  const int when = gState.outputStuck ? TCSANOW : discardInput ? TCSAFLUSH : TCSADRAIN;
+  tcsetattr(gState.ttyFd, when, &gState.original);
   if (discardInput) tcflush(gState.ttyFd, TCIFLUSH);
   errno = savedErrno;
 }
@@ -65,6 +78,7 @@ bool Prepare(int ttyFd, int outFd, const termios& original, const std::string& g
   std::memcpy(gState.paletteReset.data(), paletteReset.data(), gState.paletteResetLength);
   gState.paletteRedefined = 0;
   gState.terminalGone = 0;
+  gState.outputStuck = 0;
   return true;
 }
 
@@ -89,6 +103,10 @@ void SignalGuard::MarkTerminalGone() {
 
 bool SignalGuard::TerminalGone() const {
   return gState.terminalGone != 0;
+}
+
+void SignalGuard::MarkOutputStuck() {
+  gState.outputStuck = 1;
 }
 
 }  // namespace terminal

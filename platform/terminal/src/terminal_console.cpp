@@ -39,6 +39,9 @@ int OpenNonBlocking(int fd) {
   return opened;
 }
 
+// How long the end of a run waits for a terminal that takes no output.
+constexpr Nanos kEndWriteWait = 500'000'000;
+
 }  // namespace
 
 screen::MachineConfig MachineOf(const TerminalSetup& setup) {
@@ -60,7 +63,10 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
-  if (setup_.caps.paletteQuery) Write(PaletteProbe::kQuestions);
+  if (setup_.caps.paletteQuery) {
+    decoder_.ExpectStringReply(true);
+    Write(PaletteProbe::kQuestions);
+  }
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -119,6 +125,10 @@ void TerminalBackend::TakeAnswers() {
     // Too late for the first frame, the stand-ins stay: the screen keeps one
     // look.
     if (*utf8 && !firstFrameShown_) presenter_.UseUtf8Glyphs();
+  }
+  // With the verdict in, no string answer is awaited any more.
+  if (waiting && probe_.verdict() != PaletteProbe::Verdict::Waiting) {
+    decoder_.ExpectStringReply(false);
   }
   if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
   // Before the first colour is set: from here on every end resets them.
@@ -292,10 +302,22 @@ bool TerminalBackend::Flush() {
 }
 
 void TerminalBackend::FlushAll() {
+  Nanos deadline = Now() + kEndWriteWait;
   for (;;) {
-    while (!Flush()) {
+    for (std::size_t queued = pending_.size(); !Flush(); queued = pending_.size()) {
+      // A slow terminal that still takes bytes is waited for.
+      if (pending_.size() < queued) deadline = Now() + kEndWriteWait;
+      const Nanos left = deadline - Now();
+      if (left <= 0) {
+        // Stopped (flow control) or no longer read: the closing screen is
+        // lost, the end is not held up.
+        pending_.clear();
+        refused_.reset();
+        guard_.MarkOutputStuck();
+        return;
+      }
       pollfd fd{frameFd_, POLLOUT, 0};
-      poll(&fd, 1, -1);
+      poll(&fd, 1, static_cast<int>((left + 999'999) / 1'000'000));
     }
     if (!refused_ || tooSmall_ || guard_.TerminalGone()) return;
     Write(presenter_.Frame(*refused_));

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "host/process.h"
+#include "window/display_loss.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -40,12 +41,17 @@ Nanos WindowBackend::Now() const {
 }
 
 bool WindowBackend::Show(const screen::Snapshot& snapshot) {
+  // From the first picture on the console is bound, and its end saves the
+  // forms.
+  WatchForDisplayLoss();
+  if (DisplayLost()) return true;
   vga::PixelRect changed = pixels_.Show(snapshot);
   display_.Show(pixels_.image(), changed);
   return true;
 }
 
 void WindowBackend::Blink() {
+  if (DisplayLost()) return;
   vga::PixelRect changed = pixels_.Blink(FrameClock::FrameIndex(Now()));
   if (!changed.empty()) display_.Show(pixels_.image(), changed);
 }
@@ -138,12 +144,12 @@ void WindowBackend::PushKeys(std::string_view bytes) {
 }
 
 void WindowBackend::End(int code, std::string_view report) {
-  Sdl().Quit();
+  if (!DisplayLost()) Sdl().Quit();
   host::EndProcess(code, report);
 }
 
 void WindowBackend::EndBySignal(int signal) {
-  Sdl().Quit();
+  if (!DisplayLost()) Sdl().Quit();
   host::DieOfSignal(signal);
 }
 

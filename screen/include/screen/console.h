@@ -87,6 +87,10 @@ class Console {
   // The heap ran out (screen/heap_overflow.h): the end hook runs, unless
   // the run is ending already, then run-time error 203.
   [[noreturn]] void EndByHeapOverflow();
+  // The backend's display went away inside a call that cannot return to
+  // the console: the run ends here as on a hang-up, the end hook first
+  // unless the run is ending already.
+  [[noreturn]] void EndByLostDisplay() { EndBySignal(kHangUpSignal); }
 
   Machine& machine() { return machine_; }
   const Machine& machine() const { return machine_; }

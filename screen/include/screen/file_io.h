@@ -7,6 +7,7 @@
 // 0, or the errno value (<cerrno>) that describes its failure. A file being
 // written is named by an opaque handle.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,14 +24,23 @@ inline constexpr std::uint32_t kModeEveryoneReadWrite = 0666;
 // What CheckFolder answers for a name that is there but no folder; not an
 // errno value, since a path that cannot be followed is ENOTDIR.
 inline constexpr int kNotAFolder = -1;
+// What CheckFolder answers for a folder the program may not create files
+// in; not EACCES, which also means a folder on the way that cannot be
+// searched.
+inline constexpr int kFolderNotWritable = -2;
+
+// A temporary file's name is at most this many bytes longer than the last
+// part of the name it stands in for.
+inline constexpr std::size_t kTemporaryNameExtra = 40;
 
 class FileIo {
  public:
   virtual ~FileIo() = default;
 
-  // 0 when `path` names a folder, kNotAFolder when it names anything else,
-  // or the errno value of why it cannot be reached (ENOENT: nothing has that
-  // name).
+  // 0 when `path` names a folder the program may create files in,
+  // kNotAFolder when it names anything else, kFolderNotWritable for a folder
+  // it may not create files in, or the errno value of why it cannot be
+  // reached or written (ENOENT: nothing has that name; EROFS).
   virtual int CheckFolder(const std::string& path) = 0;
   // 0 when `name` may be replaced: nothing has that name, or a symbolic link
   // (which is replaced, never followed), or a file the user may write. A file

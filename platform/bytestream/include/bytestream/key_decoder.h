@@ -42,6 +42,9 @@ class KeyDecoder : private KeyTokenSink {
   // While a cursor position query is out, CSI row ; column R is its answer;
   // otherwise it is the key it looks like (CSI 1 ; 2 R is Shift-F3).
   void ExpectCursorReport(bool expected);
+  // While a query answered with a string is out (the palette probe); see
+  // KeyTokeniser::ExpectStringReply.
+  void ExpectStringReply(bool expected) { tokeniser_.ExpectStringReply(expected); }
 
   // The terminal's answers decoded since the last call, oldest first.
   std::vector<TerminalAnswer> TakeAnswers();

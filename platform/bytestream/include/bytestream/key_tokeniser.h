@@ -59,6 +59,12 @@ class KeyTokeniser {
   // When Expire has something to settle; nothing when no token is begun.
   std::optional<screen::Nanos> Deadline() const;
 
+  // Whether the console has asked the terminal something it answers with a
+  // string (OSC, APC, PM). While not, ESC ] , ESC _ and ESC ^ are Alt with
+  // the key unless more follows at once, as ESC P and ESC X always are: a
+  // user typing after Alt-] loses no keys to a string that never ends.
+  void ExpectStringReply(bool expected) { stringReplyExpected_ = expected; }
+
  private:
   enum class State {
     Ground,
@@ -70,7 +76,7 @@ class KeyTokeniser {
     LinuxFunction,    // ESC [ [
     Ss3,              // ESC O and parameter bytes
     SequenceTail,     // the rest of an overlong sequence, swallowed
-    AltOrString,      // ESC P or ESC X: Alt with a letter, or a string
+    AltOrString,      // ESC P, ESC X...: Alt with the key, or a string
     String,           // OSC, DCS, APC, PM, SOS and the payload
     StringEscape,     // an ESC inside a string: ST or something new
     Utf8,             // a UTF-8 character begun
@@ -114,8 +120,10 @@ class KeyTokeniser {
     std::string payload;
   } token_;
   bool stringOverflow_ = false;
-  // ESC P or ESC X with no payload yet: still maybe Alt with the letter.
+  // ESC P or ESC X (or another string's introducer, with no reply
+  // expected) with no payload yet: still maybe Alt with the letter.
   bool altOrString_ = false;
+  bool stringReplyExpected_ = false;
   // A parameter byte after an intermediate one: the sequence is no key.
   bool malformed_ = false;
   int mouseBytesLeft_ = 0;

@@ -84,7 +84,9 @@ class TerminalBackend final : public screen::ConsoleBackend {
   // true when none are left.
   bool Flush();
   // Waits until the terminal has taken every queued byte, then draws the
-  // picture last refused (at the end, so the closing screen is whole).
+  // picture last refused (at the end, so the closing screen is whole). A
+  // terminal that takes nothing for kEndWriteWait is given up on: the
+  // screen is dropped, so that the run still ends at once.
   void FlushAll();
   // Forgets the queued bytes (the next frame draws everything anyway).
   void DropPending();
