@@ -122,7 +122,7 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
     out += kHex[v >> 4];
     out += kHex[v & 15];
   };
-  out += "\x1b]4;";
+  out += ';';
   AppendDecimal(out, slot);
   out += ";rgb:";
   hex(colour.red);
@@ -130,7 +130,6 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
   hex(colour.green);
   out += '/';
   hex(colour.blue);
-  out += "\x1b\\";
 }
 
 void AppendColourParams(std::string& out, const TermColour& colour, bool background,
