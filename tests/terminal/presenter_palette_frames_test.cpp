@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bytestream/presenter.h"
+#include "colourful_snapshot.h"
 #include "screen/machine.h"
 #include "support/vterm_screen.h"
 
@@ -15,17 +16,6 @@ namespace bytestream {
 namespace {
 
 using support::VtermScreen;
-
-screen::Snapshot Colourful() {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
-    image.video[i + 1] = static_cast<std::uint8_t>((i / 2) % 256);
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
-}
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;

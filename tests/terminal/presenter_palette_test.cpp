@@ -11,6 +11,7 @@
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
+#include "colourful_snapshot.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -26,18 +27,6 @@ TerminalCaps Caps(ColourMode mode) {
   caps.colour = mode;
   caps.synchronizedUpdate = false;
   return caps;
-}
-
-// Every attribute once, over the screen: all 16 colours in use.
-screen::Snapshot Colourful() {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
-    image.video[i + 1] = static_cast<std::uint8_t>((i / 2) % 256);
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
 }
 
 int Count(const std::string& bytes, const std::string& what) {
