@@ -43,11 +43,11 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
   screen::Snapshot image = Colourful();
   std::string bytes = presenter.Frame(image);
   EXPECT_EQ(Count(bytes, "\x1b]4;"), 1) << "one string for them all";
-  EXPECT_EQ(Count(bytes, ";rgb:"), 16);
+  EXPECT_EQ(Count(bytes, ";#"), 16);
   // PC colour 1, DAC entry 1 (0,0,42): ANSI slot 4, blue.
-  EXPECT_NE(bytes.find(";4;rgb:00/00/aa"), std::string::npos);
+  EXPECT_NE(bytes.find(";4;#0000aa"), std::string::npos);
   // PC colour 6, DAC entry 20 (42,21,0): slot 3, the PC's brown.
-  EXPECT_NE(bytes.find(";3;rgb:aa/55/00"), std::string::npos);
+  EXPECT_NE(bytes.find(";3;#aa5500"), std::string::npos);
   EXPECT_EQ(bytes.find("38;"), std::string::npos) << "no 256-colour or RGB foreground";
   EXPECT_EQ(bytes.find("48;"), std::string::npos) << "no 256-colour or RGB background";
   support::VtermScreen vt(80, 25, true);
@@ -65,7 +65,7 @@ TEST(PresenterPalette, DacChange_IsOneEntryPerChangedEntryAndNoCell) {
   image.dac[screen::DacIndexOfColour(1)] = {10, 20, 30};
   std::string bytes = presenter.Frame(image);
   // The hidden cursor said again, for the terminals that repaint only then.
-  EXPECT_EQ(bytes, "\x1b]4;4;rgb:28/51/79\x1b\\\x1b[?25l");
+  EXPECT_EQ(bytes, "\x1b]4;4;#285179\x1b\\\x1b[?25l");
   vt.Feed(bytes);
   EXPECT_TRUE(TerminalShows(vt, image, caps));
   // An entry the attribute controller does not show is no change at all.
@@ -89,7 +89,7 @@ TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
       for (std::uint8_t* v : {&e.red, &e.green, &e.blue}) *v = *v > 0 ? *v - 1 : 0;
     }
     std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(Count(bytes, ";rgb:"), changing) << "pass " << pass;
+    EXPECT_EQ(Count(bytes, ";#"), changing) << "pass " << pass;
     EXPECT_EQ(Count(bytes, "\x1b]4;"), changing > 0 ? 1 : 0) << "pass " << pass;
     EXPECT_LE(bytes.size(), 400u) << "pass " << pass;
     std::size_t csi = bytes.find("\x1b[");
@@ -110,7 +110,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
   support::VtermScreen vt(80, 25, true);
   vt.Feed("\x1b]4;4;rgb:ff/00/00\x1b\\\x1b]104\x1b\\");
   std::string bytes = presenter.Frame(image);
-  EXPECT_EQ(Count(bytes, ";rgb:"), 16);
+  EXPECT_EQ(Count(bytes, ";#"), 16);
   vt.Feed(bytes);
   EXPECT_TRUE(TerminalShows(vt, image, caps));
 }
@@ -152,8 +152,8 @@ TerminalAnswer Position() {
 
 // The test setting of entry 0, answered back as a terminal that takes it.
 TerminalAnswer TestColourTaken(const std::string& test) {
-  // "\e]4;0;rgb:01/01/01\e\\..." -> "rgb:01/01/01"
-  std::size_t from = test.find("rgb:");
+  // "\e]4;0;#010101\e\\..." -> "#010101"
+  std::size_t from = test.find('#');
   return Colour(0, test.substr(from, test.find('\x1b', from) - from));
 }
 
@@ -201,7 +201,7 @@ TEST(PaletteProbe, TheTestSetsAShadeOffTheTerminalsOwnAndAsksForItAgain) {
   PaletteProbe probe;
   EXPECT_EQ(probe.Take(Colour(0, "rgb:1212/3434/5656")), "");
   std::string test = probe.Take(Attributes());
-  EXPECT_EQ(test, "\x1b]4;0;rgb:13/35/57\x1b\\\x1b]4;0;?\x1b\\\x1b[c");
+  EXPECT_EQ(test, "\x1b]4;0;#133557\x1b\\\x1b]4;0;?\x1b\\\x1b[c");
   EXPECT_EQ(probe.Take(Attributes()), "") << "asked once";
 }
 

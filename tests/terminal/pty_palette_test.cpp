@@ -44,7 +44,9 @@ TEST(PtyPaletteTest, WithoutAnAnswer_NoColourIsRedefinedAndNoneReset) {
   s.Type("q");
   ASSERT_TRUE(s.AwaitEnd());
   EXPECT_NE(s.Output().find(kColourQuestion), std::string::npos);
-  EXPECT_EQ(s.Output().find("rgb:"), std::string::npos) << "a colour was set";
+  ScriptedPaletteTerminal term(UserTheme(), {});
+  term.Take(s.Output());
+  EXPECT_TRUE(term.settings().empty()) << "a colour was set";
   EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos);
 }
 

@@ -73,14 +73,20 @@ class ScriptedPaletteTerminal {
 
   // Reads what the program wrote since the last call and types the answers.
   void Converse(PtySession& s) {
-    const std::string& out = s.Output();
+    std::string replies = Take(s.Output());
+    if (!replies.empty()) s.Type(replies);
+  }
+
+  // Takes what the program wrote (all of it so far) from where the last
+  // call ended; returns the answers.
+  std::string Take(const std::string& out) {
     std::string replies;
     while (at_ < out.size()) {
       std::size_t used = Step(std::string_view(out).substr(at_), replies);
       if (used == 0) break;  // a sequence not complete yet
       at_ += used;
     }
-    if (!replies.empty()) s.Type(replies);
+    return replies;
   }
 
   const Palette16& palette() const { return palette_; }

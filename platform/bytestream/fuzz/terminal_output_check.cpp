@@ -148,7 +148,7 @@ std::size_t Utf8Length(std::string_view s, std::size_t at, char32_t& code) {
 }
 
 // The length of the OSC 4 at the start of `s` that sets one or more of the
-// 16 indexed colours ("\e]4;N;rgb:hh/hh/hh;M;rgb:hh/hh/hh\e\\"), or 0.
+// 16 indexed colours ("\e]4;N;#hhhhhh;M;#hhhhhh\e\\"), or 0.
 std::size_t PaletteEntryLength(std::string_view s) {
   if (s.substr(0, 3) != "\x1b]4") return 0;
   std::size_t i = 3;
@@ -161,12 +161,10 @@ std::size_t PaletteEntryLength(std::string_view s) {
       index = index * 10 + (s[i++] - '0');
       ++digits;
     }
-    if (digits == 0 || index > 15 || s.substr(i, 5) != ";rgb:") return 0;
-    i += 5;
-    for (int channel = 0; channel < 3; ++channel) {
-      if (i + 2 > s.size() || !hex(s[i]) || !hex(s[i + 1])) return 0;
-      i += 2;
-      if (channel < 2 && (i >= s.size() || s[i++] != '/')) return 0;
+    if (digits == 0 || index > 15 || s.substr(i, 2) != ";#") return 0;
+    i += 2;
+    for (int digit = 0; digit < 6; ++digit) {
+      if (i >= s.size() || !hex(s[i++])) return 0;
     }
   } while (i < s.size() && s[i] == ';');
   if (s.substr(i, 2) != "\x1b\\") return 0;

@@ -124,11 +124,11 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
   };
   out += ';';
   AppendDecimal(out, slot);
-  out += ";rgb:";
+  // "#rrggbb", as for the cursor's colour: five bytes shorter than
+  // "rgb:rr/gg/bb", and every terminal that takes OSC 4 reads both.
+  out += ";#";
   hex(colour.red);
-  out += '/';
   hex(colour.green);
-  out += '/';
   hex(colour.blue);
 }
 

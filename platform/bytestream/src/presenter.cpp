@@ -77,11 +77,11 @@ std::string Presenter::Frame(const screen::Snapshot& next) {
   // The colours first, so that no cell shows in an old one.
   std::string body;
   if (caps_.colour == ColourMode::PcPalette) body = PaletteChanges(next.dac, grid_);
-  bool recoloured = !body.empty();
+  const std::size_t coloursEnd = body.size();
   body += valid_ ? Update(grid_, ShownCursor(next)) : FirstPaint(next, grid_);
-  // Some terminals repaint after OSC 4 only once more output follows: the
-  // cursor's visibility said again costs a few bytes and changes nothing.
-  if (recoloured) RepeatCursorVisibility(body);
+  // Some terminals repaint after OSC 4 only once more output follows: where
+  // nothing does, the cursor's visibility said again changes nothing else.
+  if (coloursEnd > 0 && body.size() == coloursEnd) RepeatCursorVisibility(body);
   return Bracketed(std::move(body));
 }
 

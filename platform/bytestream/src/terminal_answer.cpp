@@ -97,6 +97,13 @@ std::optional<std::uint8_t> Channel(std::string_view text) {
 }  // namespace
 
 std::optional<screen::Rgb8> AnsweredColour(std::string_view text) {
+  if (text.size() == 7 && text[0] == '#') {
+    std::optional<std::uint8_t> red = Channel(text.substr(1, 2));
+    std::optional<std::uint8_t> green = Channel(text.substr(3, 2));
+    std::optional<std::uint8_t> blue = Channel(text.substr(5, 2));
+    if (!red || !green || !blue) return std::nullopt;
+    return screen::Rgb8{*red, *green, *blue};
+  }
   constexpr std::string_view kPrefix = "rgb:";
   if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
   text.remove_prefix(kPrefix.size());

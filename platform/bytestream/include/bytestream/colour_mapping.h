@@ -49,7 +49,7 @@ std::uint8_t PcColourSlot(int pc);
 TermColour PcPaletteColour(int pc);
 
 // One entry of an OSC 4 string setting the indexed colour `slot` to
-// `colour` (";4;rgb:00/00/aa"): any number of them go between
+// `colour` (";4;#0000aa"): any number of them go between
 // kPaletteStringStart and kPaletteStringEnd.
 void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour);
 inline constexpr std::string_view kPaletteStringStart = "\x1b]4";

@@ -37,7 +37,7 @@ struct TerminalAnswer {
 bool TakeAnswer(const KeyToken& token, bool cursorQueryOut, std::vector<TerminalAnswer>& answers);
 
 // A colour as a terminal answers it ("rgb:R/G/B", 1 to 4 hex digits a
-// channel), scaled to 8 bits; nothing for any other form.
+// channel, or "#rrggbb"), scaled to 8 bits; nothing for any other form.
 std::optional<screen::Rgb8> AnsweredColour(std::string_view text);
 
 }  // namespace bytestream
