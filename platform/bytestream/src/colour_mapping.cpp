@@ -124,8 +124,8 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
   };
   out += ';';
   AppendDecimal(out, slot);
-  // "#rrggbb", as for the cursor's colour: five bytes shorter than
-  // "rgb:rr/gg/bb", and every terminal that takes OSC 4 reads both.
+  // "#rrggbb", the form the cursor's colour goes out in too: five bytes
+  // shorter than "rgb:rr/gg/bb", which a fade pays for every entry.
   out += ";#";
   hex(colour.red);
   hex(colour.green);
