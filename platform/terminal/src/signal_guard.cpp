@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -86,6 +87,8 @@ void SignalGuard::SetPaletteGiveBack(std::string_view bytes) {
   std::size_t length = std::min(bytes.size(), buffer.size());
   std::memcpy(buffer.data(), bytes.data(), length);
   gState.paletteGiveBackLength[next - 1] = length;
+  // The bytes are in place before a handler may look at them.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   gState.palette = next;
 }
 
