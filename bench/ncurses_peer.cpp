@@ -74,6 +74,24 @@ void MarkFrameEnd(int slave) {
   }
 }
 
+// Palette16: the indexed colours the image shows set where they changed,
+// as palette mode sets them; `set` is what each was set to, -1 for never.
+void SetColours(const PeerImage& image, std::array<int, 16>& set) {
+  std::array<bool, 16> used{};
+  for (const PeerCell& c : image.cells) {
+    used[c.background & 15] = true;
+    if (c.glyph != U' ') used[c.foreground & 15] = true;
+  }
+  auto permille = [](int v) { return (v * 1000 + 127) / 255; };
+  for (int slot = 0; slot < 16; ++slot) {
+    int rgb = image.palette[slot];
+    if (!used[slot] || set[slot] == rgb) continue;
+    init_color(static_cast<short>(slot), static_cast<short>(permille(rgb >> 16 & 255)),
+               static_cast<short>(permille(rgb >> 8 & 255)), static_cast<short>(permille(rgb & 255)));
+    set[slot] = rgb;
+  }
+}
+
 void Draw(const PeerImage& image) {
   for (int row = 0; row < 25; ++row) {
     for (int column = 0; column < 80; ++column) {
@@ -125,7 +143,13 @@ std::vector<std::string> NcursesFrames(const std::vector<PeerImage>& images, Pee
     refresh();
     MarkFrameEnd(slave);
     reader.Next();  // set-up sequences are not part of any frame
+    std::array<int, 16> set;
+    set.fill(-1);
+    if (colours == PeerColours::Palette16 && !can_change_color()) {
+      throw std::runtime_error(std::string(term) + " cannot change its colours in ncurses");
+    }
     for (const auto& image : images) {
+      if (colours == PeerColours::Palette16) SetColours(image, set);
       Draw(image);
       MarkFrameEnd(slave);
       frames.push_back(reader.Next());

@@ -21,18 +21,17 @@ using bytestream::ColourMode;
 constexpr double kRatioTarget = 0.85;
 
 // Upper bounds in bytes (0 where the workload has none), for explicit 256
-// colours, explicit 24-bit colour and the PC palette; and upper bounds of
-// the PC palette's bytes against ncurses in 256 colours and in 24-bit.
+// colours, explicit 24-bit colour and the PC palette; and an upper bound of
+// the PC palette's bytes against ncurses setting the same 16 colours.
 struct Limits {
   std::size_t palette256 = 0;
   std::size_t trueColour = 0;
   std::size_t pcPalette = 0;
-  double pcPaletteRatio256 = 0;
-  double pcPaletteRatio24 = 0;
+  double pcPaletteRatio = 0;
 };
 
 Limits LimitsOf(const std::string& name) {
-  if (name == "typical session") return {0, 0, 0, 0.15, 0.10};
+  if (name == "typical session") return {0, 0, 0, 0.50};
   if (name == "first paint") return {5000, 8000, 3000};
   if (name == "title rise step" || name == "form drop step") return {150, 0};
   if (name == "light-bar move") return {60, 0};
@@ -110,7 +109,7 @@ double Ratio(std::size_t ours, std::size_t peer) {
 // Our bytes in each mode and ncurses' in each depth.
 struct Row {
   std::size_t ours256 = 0, ours24 = 0, oursPal = 0;
-  std::size_t peer256 = 0, peer24 = 0;
+  std::size_t peer256 = 0, peer24 = 0, peerPal = 0;
 };
 
 std::string Verdict(const Workload& w, const Row& r) {
@@ -127,8 +126,7 @@ std::string Verdict(const Workload& w, const Row& r) {
   auto ratio = [&missed](double limit, double ratio, const char* what) {
     if (limit != 0 && ratio > limit) missed += std::string(" ") + what + Format("%.2f", limit);
   };
-  ratio(limits.pcPaletteRatio256, Ratio(r.oursPal, r.peer256), "pal/nc256<=");
-  ratio(limits.pcPaletteRatio24, Ratio(r.oursPal, r.peer24), "pal/nc24<=");
+  ratio(limits.pcPaletteRatio, Ratio(r.oursPal, r.peerPal), "pal/ncPal<=");
   return missed.empty() ? "ok" : "MISSED" + missed;
 }
 
@@ -146,8 +144,7 @@ std::string Targets(const Workload& w) {
   if (limits.palette256 != 0) s += ", 256<" + std::to_string(limits.palette256);
   if (limits.trueColour != 0) s += ", 24bit<" + std::to_string(limits.trueColour);
   if (limits.pcPalette != 0) s += ", pal<" + std::to_string(limits.pcPalette);
-  if (limits.pcPaletteRatio256 != 0) s += ", pal/nc256<=" + Format("%.2f", limits.pcPaletteRatio256);
-  if (limits.pcPaletteRatio24 != 0) s += ", pal/nc24<=" + Format("%.2f", limits.pcPaletteRatio24);
+  if (limits.pcPaletteRatio != 0) s += ", pal/ncPal<=" + Format("%.2f", limits.pcPaletteRatio);
   return s;
 }
 
@@ -167,11 +164,12 @@ void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkT
   std::printf(
       "\n1. Terminal output per workload: bytes sent in explicit 256 colours, in 24-bit and in\n"
       "   the PC palette (16 indexed colours set by OSC 4), against ncurses on the same frames\n"
-      "   (extended pairs in 256 colours, xterm-direct in 24-bit; every frame it sent checked\n"
-      "   cell by cell in libvterm); the median time our presenter takes to encode them\n");
-  std::printf("%-20s %6s %8s %8s %6s %8s %8s %6s %8s %6s %6s %9s %9s  %-44s %s\n", "workload",
+      "   (extended pairs in 256 colours, xterm-direct in 24-bit, the 16 colours set with\n"
+      "   init_color for the palette; every frame it sent checked cell by cell in libvterm);\n"
+      "   the median time our presenter takes to encode them\n");
+  std::printf("%-20s %6s %8s %8s %6s %8s %8s %6s %8s %8s %6s %9s %9s  %-44s %s\n", "workload",
               "frames", "ours256", "nc256", "ratio", "ours24b", "nc24b", "ratio", "oursPal",
-              "/nc256", "/nc24", "enc256", "encPal", "targets", "verdict");
+              "ncPal", "ratio", "enc256", "encPal", "targets", "verdict");
   bool extras = false;
   for (const Workload& w : workloads) {
     if (w.extra && !extras) {
@@ -180,27 +178,29 @@ void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkT
     }
     PeerFigures peer = Peer(w, PeerColours::Palette256);
     PeerFigures direct = Peer(w, PeerColours::Direct);
+    PeerFigures palette = Peer(w, PeerColours::Palette16);
     Row r;
     r.ours256 = OurBytes(w, ColourMode::Palette256);
     r.ours24 = OurBytes(w, ColourMode::TrueColour);
     r.oursPal = OurBytes(w, ColourMode::PcPalette);
     r.peer256 = peer.bytes;
     r.peer24 = direct.bytes;
+    r.peerPal = palette.bytes;
     std::string t256 = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::Palette256)));
     std::string tPal = Micros(times.MedianNanos(BenchmarkName(w, ColourMode::PcPalette)));
-    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %8zu %6.2f %8zu %6.3f %6.3f %9s %9s  %-44s %s\n",
+    std::printf("%-20s %6zu %8zu %8zu %6.2f %8zu %8zu %6.2f %8zu %8zu %6.3f %9s %9s  %-44s %s\n",
                 w.name.c_str(), w.images.size() - FirstSent(w), r.ours256, r.peer256,
                 Ratio(r.ours256, r.peer256), r.ours24, r.peer24, Ratio(r.ours24, r.peer24),
-                r.oursPal, Ratio(r.oursPal, r.peer256), Ratio(r.oursPal, r.peer24), t256.c_str(),
-                tPal.c_str(), Targets(w).c_str(), Verdict(w, r).c_str());
+                r.oursPal, r.peerPal, Ratio(r.oursPal, r.peerPal), t256.c_str(), tPal.c_str(),
+                Targets(w).c_str(), Verdict(w, r).c_str());
     if (!w.defect.empty()) {
       std::printf("  !! %s: the frames are not what the name says: %s\n", w.name.c_str(),
                   w.defect.c_str());
     }
-    for (const PeerFigures* p : {&peer, &direct}) {
+    for (const PeerFigures* p : {&peer, &direct, &palette}) {
       if (!p->mismatch.empty()) {
         std::printf("  !! %s: ncurses (%s) did not show %s\n", w.name.c_str(),
-                    p == &peer ? "256" : "24-bit", p->mismatch.c_str());
+                    p == &peer ? "256" : p == &direct ? "24-bit" : "16 set", p->mismatch.c_str());
       }
     }
   }

@@ -4,6 +4,9 @@
 #include "bytestream/colour_mapping.h"
 
 namespace bench {
+
+PeerImage ForPeer(const screen::Snapshot& image, PeerColours colours);
+
 namespace {
 
 int PeerColour(const screen::Snapshot& image, int pc, PeerColours colours) {
@@ -12,9 +15,27 @@ int PeerColour(const screen::Snapshot& image, int pc, PeerColours colours) {
   return rgb.red << 16 | rgb.green << 8 | rgb.blue;
 }
 
+// The 16 indexed colours set to the PC colours, each PC colour drawn in the
+// ANSI colour of its name, as palette mode does; blanks as in ForPeer.
+PeerImage ForPalettePeer(const screen::Snapshot& image) {
+  PeerImage out = ForPeer(image, PeerColours::Direct);
+  for (int i = 0; i < 80 * 25; ++i) {
+    std::uint8_t attr = image.video[i * 2 + 1];
+    PeerCell& c = out.cells[i];
+    c.foreground = bytestream::PcColourSlot(attr & 15);
+    c.background = bytestream::PcColourSlot((attr >> 4) & 7);
+    if (c.glyph == U' ' && i % 80 != 0) c.foreground = out.cells[i - 1].foreground;
+  }
+  for (int pc = 0; pc < 16; ++pc) {
+    out.palette[bytestream::PcColourSlot(pc)] = PeerColour(image, pc, PeerColours::Direct);
+  }
+  return out;
+}
+
 }  // namespace
 
 PeerImage ForPeer(const screen::Snapshot& image, PeerColours colours) {
+  if (colours == PeerColours::Palette16) return ForPalettePeer(image);
   PeerImage out;
   for (int i = 0; i < 80 * 25; ++i) {
     std::uint8_t ch = image.video[i * 2];

@@ -101,9 +101,29 @@ bool PtyProgram::Pump(Nanos timeout) {
   chunks_.push_back({0, 0});  // a chunk to fill, dropped if nothing comes
   child_.Pump(std::chrono::nanoseconds(timeout));
   if (chunks_.back().end == 0) chunks_.pop_back();
+  AnswerAttributes();
   SampleMemory();
   NoteEnd();
   return chunks_.size() > before;
+}
+
+void PtyProgram::AnswerAttributes() {
+  // As every terminal does; its colours it does not give away.
+  constexpr std::string_view kQuestion = "\x1b[c", kAnswer = "\x1b[?62;22c";
+  const std::string& out = child_.output();
+  for (std::size_t at = out.find(kQuestion, askedUpTo_); at != std::string::npos;
+       at = out.find(kQuestion, askedUpTo_)) {
+    askedUpTo_ = at + kQuestion.size();
+    for (std::string_view left = kAnswer; !left.empty();) {
+      std::size_t n = child_.Type(left);
+      if (n == 0) break;
+      left.remove_prefix(n);
+    }
+  }
+  // A question cut off at the end is looked for again.
+  if (out.size() >= kQuestion.size()) {
+    askedUpTo_ = std::max(askedUpTo_, out.size() - kQuestion.size() + 1);
+  }
 }
 
 bool PtyProgram::InKeyWait() const {

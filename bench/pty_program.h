@@ -1,7 +1,8 @@
 #pragma once
 
 // The real program on a pseudo-terminal of its own (80x25, xterm-256color,
-// UTF-8), watched from the master side: what it writes and when, when it
+// UTF-8, answering the device attributes question and no colour query),
+// watched from the master side: what it writes and when, when it
 // sits waiting for a key, and what it costs in CPU time and memory.
 
 #include <sys/resource.h>
@@ -83,6 +84,9 @@ class PtyProgram {
  private:
   // Sleeps until output, the program's end or `timeout`; true when output came.
   bool Pump(Nanos timeout);
+  // Answers the primary device attributes question where the program asked
+  // it since the last look.
+  void AnswerAttributes();
   void NoteEnd();
   // Blocked in ppoll() with no time limit: only the wait for a key does that.
   bool InKeyWait() const;
@@ -101,6 +105,7 @@ class PtyProgram {
   double allowance_ = 0;
   Nanos allowanceAt_ = 0;
   std::vector<OutputChunk> chunks_;
+  std::size_t askedUpTo_ = 0;  // the output looked through for questions
   std::optional<ProgramEnd> end_;
 };
 

@@ -19,6 +19,12 @@ bool OnScreen(int column, int row) {
 // changes gives up after this many (about four frames).
 constexpr int kMaxStatusReads = 8;
 
+// What a read of a port no adapter drives gives; a live status port never
+// sets all its bits.
+constexpr std::uint8_t kFloatingBus = 0xFF;
+constexpr std::uint32_t kFrameMicros =
+    static_cast<std::uint32_t>((FrameClock::kPeriod + 500) / 1000);
+
 }  // namespace
 
 std::uint8_t* VideoBuffer() { return BoundConsole().VideoMemory(VideoSegment); }
@@ -67,7 +73,15 @@ void WaitMs(std::uint16_t milliseconds) {
 void WaitRetrace() {
   Console& console = BoundConsole();
   int reads = 0;
-  while ((console.InPort(kPortInputStatus) & kStatusRetraceBit) != 0 && ++reads < kMaxStatusReads) {
+  for (;;) {
+    std::uint8_t status = console.InPort(kPortInputStatus);
+    if (reads == 0 && status == kFloatingBus) {
+      // No adapter answers there: a frame by the clock instead, so that
+      // what paces itself by the retrace keeps its time.
+      console.Wait(kFrameMicros);
+      return;
+    }
+    if ((status & kStatusRetraceBit) == 0 || ++reads >= kMaxStatusReads) break;
   }
   reads = 0;
   while ((console.InPort(kPortInputStatus) & kStatusRetraceBit) == 0 && ++reads < kMaxStatusReads) {

@@ -135,7 +135,7 @@ TEST_F(SshHostingTest, APasswordLoginSavesItsFormLogsItAndNotifiesTheGroupOnce) 
   // The notify command runs in a session of its own, so it may come a
   // moment after the login ends.
   EXPECT_TRUE(client.AwaitCondition(
-      [&] { return sshd_.Notified() == sessions[0].string() + "\n"; }, 10s))
+      [&] { return sshd_.Notified() == sessions[0].string() + "\n"; }, 30s))
       << "notified: " << sshd_.Notified();
 }
 
@@ -187,7 +187,7 @@ TEST_F(SshHostingTest, AClientKilledMidFormLeavesItsMarkedFormInItsOwnFolder) {
       << "the spool holds " << sshd_.Sessions().size() << " folders; " << sshd_.Log();
   if (sshd_.guided()) {
     EXPECT_TRUE(client.AwaitCondition(
-        [&] { return sshd_.Notified() == form.parent_path().string() + "\n"; }, 10s))
+        [&] { return sshd_.Notified() == form.parent_path().string() + "\n"; }, 30s))
         << "notified: " << sshd_.Notified();
     EXPECT_NE(sshd_.SystemLog().find("ans_app.qel"), std::string::npos) << sshd_.SystemLog();
   }

@@ -44,6 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // box drawing, middle dot, superscript 2, no-break space
                       Allowed{"\xe2\x94\x82\xc2\xb7\xc2\xb2\xc2\xa0\xf0\x9f\x98\x80", true},
                       Allowed{"\x1b]12;#aa00ff\x1b\\x", true},  // the cursor's colour
+                      // Palette entries, one or several in one string.
+                      Allowed{"\x1b]4;4;#0000aa\x1b\\x", true},
+                      Allowed{"\x1b]4;0;#000000;15;#ffffff\x1b\\x", true},
                       // Without colours: the terminal's own, and the renditions.
                       Allowed{"\x1b[0;39;49;1;4;7m\x1b[22;24;27m\x1b[5m\x1b[25m", false, true}));
 
@@ -71,6 +74,10 @@ INSTANTIATE_TEST_SUITE_P(ScreenContentAsControls, ForeignBytes,
                              // OSC 12 other than the presenter's #rrggbb with ST.
                              Foreign{"x\x1b]12;red\x1b\\", true, 1},
                              Foreign{"\x1b]12;#aa00ff\x07", true, 0},
+                             // OSC 4 with an entry cut, or past the 16.
+                             Foreign{"x\x1b]4;0;#000000;\x1b\\", true, 1},
+                             Foreign{"\x1b]4;1;#000000;16;#000000\x1b\\", true, 0},
+                             Foreign{"\x1b]4;1;#00000\x1b\\", true, 0},
                              // Renditions on a colour screen, colours on a monochrome one.
                              Foreign{"\x1b[H\x1b[1m", true, 3},
                              Foreign{"\x1b[0;31m", true, 0, true},

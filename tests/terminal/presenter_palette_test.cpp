@@ -1,6 +1,7 @@
 // In PcPalette mode the presenter draws with the 16 indexed colours and
-// sets them to the DAC's colours: a palette change costs one OSC 4 per
-// changed entry, never a cell. And the probe that decides on the mode.
+// sets them to the DAC's colours: a palette change costs one entry of one
+// OSC 4 string per changed entry, never a cell. And the probe that decides
+// on the mode.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 #include "screen/machine.h"
 #include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
+#include "colourful_snapshot.h"
 #include "support/terminal_caps.h"
-#include "support/test_case.h"
 #include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
 
@@ -22,17 +23,6 @@ using support::TerminalShows;
 using support::VtermScreen;
 using terminal::PaletteProbe;
 
-// Every attribute once, over the screen: all 16 colours in use.
-screen::Snapshot Colourful() {
-  screen::Snapshot image;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    image.video[i] = static_cast<std::uint8_t>('A' + (i / 2) % 26);
-    image.video[i + 1] = static_cast<std::uint8_t>((i / 2) % 256);
-  }
-  image.dac = screen::StandardVgaPalette();
-  image.cursor = {1, 1, screen::kHiddenCursorShape};
-  return image;
-}
 
 int Count(const std::string& bytes, const std::string& what) {
   int n = 0;
@@ -47,11 +37,12 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
   std::string bytes = presenter.Frame(image);
-  EXPECT_EQ(Count(bytes, "\x1b]4;"), 16);
+  EXPECT_EQ(Count(bytes, "\x1b]4;"), 1) << "one string for them all";
+  EXPECT_EQ(Count(bytes, ";#"), 16);
   // PC colour 1, DAC entry 1 (0,0,42): ANSI slot 4, blue.
-  EXPECT_NE(bytes.find("\x1b]4;4;rgb:00/00/aa\x1b\\"), std::string::npos);
+  EXPECT_NE(bytes.find(";4;#0000aa"), std::string::npos);
   // PC colour 6, DAC entry 20 (42,21,0): slot 3, the PC's brown.
-  EXPECT_NE(bytes.find("\x1b]4;3;rgb:aa/55/00\x1b\\"), std::string::npos);
+  EXPECT_NE(bytes.find(";3;#aa5500"), std::string::npos);
   EXPECT_EQ(bytes.find("38;"), std::string::npos) << "no 256-colour or RGB foreground";
   EXPECT_EQ(bytes.find("48;"), std::string::npos) << "no 256-colour or RGB background";
   support::VtermScreen vt(80, 25, true);
@@ -59,7 +50,7 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
   EXPECT_TRUE(TerminalShows(vt, image, caps));
 }
 
-TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
+TEST(PresenterPalette, DacChange_IsOneEntryPerChangedEntryAndNoCell) {
   TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
   Presenter presenter(caps);
   screen::Snapshot image = Colourful();
@@ -68,7 +59,8 @@ TEST(PresenterPalette, DacChange_IsOneOsc4PerChangedEntryAndNoCell) {
   // 6-bit (10,20,30) is 8-bit (40,81,121).
   image.dac[screen::DacIndexOfColour(1)] = {10, 20, 30};
   std::string bytes = presenter.Frame(image);
-  EXPECT_EQ(bytes, "\x1b]4;4;rgb:28/51/79\x1b\\");
+  // The hidden cursor said again, for the terminals that repaint only then.
+  EXPECT_EQ(bytes, "\x1b]4;4;#285179\x1b\\\x1b[?25l");
   vt.Feed(bytes);
   EXPECT_TRUE(TerminalShows(vt, image, caps));
   // An entry the attribute controller does not show is no change at all.
@@ -92,9 +84,12 @@ TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {
       for (std::uint8_t* v : {&e.red, &e.green, &e.blue}) *v = *v > 0 ? *v - 1 : 0;
     }
     std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(Count(bytes, "\x1b]4;"), changing) << "pass " << pass;
+    EXPECT_EQ(Count(bytes, ";#"), changing) << "pass " << pass;
+    EXPECT_EQ(Count(bytes, "\x1b]4;"), changing > 0 ? 1 : 0) << "pass " << pass;
     EXPECT_LE(bytes.size(), 400u) << "pass " << pass;
-    EXPECT_EQ(bytes.find("\x1b["), std::string::npos) << "pass " << pass << ": a cell redrawn";
+    std::size_t csi = bytes.find("\x1b[");
+    EXPECT_TRUE(csi == std::string::npos || bytes.substr(csi) == "\x1b[?25l")
+        << "pass " << pass << ": a cell redrawn";
     vt.Feed(bytes);
     ASSERT_TRUE(TerminalShows(vt, image, caps)) << "pass " << pass;
   }
@@ -110,7 +105,7 @@ TEST(PresenterPalette, AfterInvalidate_EveryColourIsSetAgain) {
   support::VtermScreen vt(80, 25, true);
   vt.Feed("\x1b]4;4;rgb:ff/00/00\x1b\\\x1b]104\x1b\\");
   std::string bytes = presenter.Frame(image);
-  EXPECT_EQ(Count(bytes, "\x1b]4;"), 16);
+  EXPECT_EQ(Count(bytes, ";#"), 16);
   vt.Feed(bytes);
   EXPECT_TRUE(TerminalShows(vt, image, caps));
 }
@@ -127,11 +122,11 @@ TEST(PresenterPalette, SwitchingFromExplicitColours_DrawsEverythingInTheNewMode)
   EXPECT_TRUE(TerminalShows(vt, image, support::UnbracketedCaps(ColourMode::PcPalette)));
 }
 
-TerminalAnswer Colour(int index) {
+TerminalAnswer Colour(int index, std::string text = "rgb:0000/0000/0000") {
   TerminalAnswer a;
   a.kind = TerminalAnswer::Kind::PaletteColour;
   a.index = index;
-  a.text = "rgb:0000/0000/0000";
+  a.text = std::move(text);
   return a;
 }
 
@@ -150,25 +145,84 @@ TerminalAnswer Position() {
   return a;
 }
 
-TEST(PaletteProbe, TheColourAnsweredBeforeTheAttributes_IsTheOnlyYes) {
+// The test setting of entry 0, answered back as a terminal that takes it.
+TerminalAnswer TestColourTaken(const std::string& test) {
+  // "\e]4;0;#010101\e\\..." -> "#010101"
+  std::size_t from = test.find('#');
+  return Colour(0, test.substr(from, test.find('\x1b', from) - from));
+}
+
+TEST(PaletteProbe, OnlyAColourSetAndAskedBackAsSet_IsAYes) {
   using V = PaletteProbe::Verdict;
-  const support::TestCase<std::vector<TerminalAnswer>, V> cases[] = {
-      {{}, V::Waiting, "nothing yet"},
-      {{Colour(0)}, V::Waiting, "the colour, no attributes yet"},
-      {{Colour(0), Attributes()}, V::Redefinable, "colour then attributes"},
-      {{Attributes()}, V::Fixed, "attributes alone"},
-      {{Attributes(), Colour(0)}, V::Fixed, "attributes first, a colour late"},
-      {{Colour(5), Attributes()}, V::Fixed, "another entry's colour is no answer"},
-      {{Colour(0), Position(), Attributes()}, V::Redefinable, "a cursor report in between"},
-      {{Attributes(), Colour(0), Attributes()},
-       V::Fixed,
-       "a second attributes answer changes nothing"},
+  // Step by step: "own" is the first round's answer, "taken" the test
+  // colour answered back, "kept" the old colour answered back instead.
+  struct Case {
+    const char* what;
+    std::vector<std::string> steps;
+    V verdict;
   };
-  support::ExpectAllMatch(cases, [](const std::vector<TerminalAnswer>& answers) {
+  const Case cases[] = {
+      {"nothing yet", {}, V::Waiting},
+      {"the colour, no attributes yet", {"own"}, V::Waiting},
+      {"colour then attributes: the test goes out", {"own", "attrs"}, V::Waiting},
+      {"the test colour answered back", {"own", "attrs", "taken", "attrs"}, V::Redefinable},
+      {"the old colour answered back", {"own", "attrs", "kept", "attrs"}, V::Fixed},
+      {"the test not answered", {"own", "attrs", "attrs"}, V::Fixed},
+      {"attributes alone", {"attrs"}, V::Fixed},
+      {"attributes first, a colour late", {"attrs", "own", "attrs"}, V::Fixed},
+      {"another entry's colour is no answer", {"other", "attrs"}, V::Fixed},
+      {"a cursor report in between",
+       {"own", "position", "attrs", "position", "taken", "attrs"},
+       V::Redefinable},
+  };
+  for (const Case& c : cases) {
     PaletteProbe probe;
-    for (const TerminalAnswer& a : answers) probe.Take(a);
-    return probe.verdict();
-  });
+    std::string test;
+    for (const std::string& step : c.steps) {
+      std::string next;
+      if (step == "own") next = probe.Take(Colour(0, "rgb:1212/3434/5656"));
+      if (step == "other") next = probe.Take(Colour(5));
+      if (step == "kept") next = probe.Take(Colour(0, "rgb:1212/3434/5656"));
+      if (step == "taken") next = probe.Take(TestColourTaken(test));
+      if (step == "attrs") next = probe.Take(Attributes());
+      if (step == "position") next = probe.Take(Position());
+      if (!next.empty()) test = next;
+    }
+    EXPECT_EQ(probe.verdict(), c.verdict) << c.what;
+  }
+}
+
+TEST(PaletteProbe, TheTestSetsAShadeOffTheTerminalsOwnAndAsksForItAgain) {
+  PaletteProbe probe;
+  EXPECT_EQ(probe.Take(Colour(0, "rgb:1212/3434/5656")), "");
+  std::string test = probe.Take(Attributes());
+  EXPECT_EQ(test, "\x1b]4;0;#133557\x1b\\\x1b]4;0;?\x1b\\\x1b[c");
+  EXPECT_EQ(probe.Take(Attributes()), "") << "asked once";
+}
+
+TEST(PaletteProbe, TheGiveBackPutsEveryColourBackAsAnswered) {
+  PaletteProbe probe;
+  EXPECT_EQ(probe.GiveBack(), "");
+  std::string expected = "\x1b]4";
+  for (int entry = 0; entry < 16; ++entry) {
+    // Entry 9 unanswered; 12 answered in a form too long to be a colour.
+    if (entry == 9) continue;
+    std::string text = entry == 12 ? "rgb:" + std::string(40, 'f') : "rgb:0/0/" + std::to_string(entry % 10);
+    probe.Take(Colour(entry, text));
+    if (entry != 12) expected += ";" + std::to_string(entry) + ";" + text;
+  }
+  expected += "\x1b\\\x1b]104;9;12\x1b\\";
+  probe.Take(Attributes());
+  EXPECT_EQ(probe.GiveBack(), expected);
+}
+
+TEST(PaletteProbe, TheQuestionsAskForEachColourThenTheAttributes) {
+  std::string q = PaletteProbe::Questions();
+  for (int entry = 0; entry < 16; ++entry) {
+    std::string one = "\x1b]4;" + std::to_string(entry) + ";?\x1b\\";
+    EXPECT_NE(q.find(one), std::string::npos) << entry;
+  }
+  EXPECT_TRUE(q.ends_with("\x1b[c"));
 }
 
 }  // namespace

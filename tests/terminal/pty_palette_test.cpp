@@ -1,42 +1,40 @@
 // A terminal that answers yes to the palette question, in a real
 // pseudo-terminal: the console switches to the PC palette, the answers
-// never reach the program as keys, and every end resets the palette.
+// never reach the program as keys, and every end puts the terminal's own
+// colours back.
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "pty_session.h"
+#include "scripted_palette_terminal.h"
 
 namespace terminal::testing {
 namespace {
 
-// As xterm answers OSC 4 ; 0 ; ? and then DA1.
-const std::string kYes = "\x1b]4;0;rgb:0000/0000/0000\x1b\\\x1b[?62;22c";
-const std::string kQuestions = "\x1b]4;0;?\x1b\\\x1b[c";
+const std::string kColourQuestion = "\x1b]4;0;?\x1b\\";
 // The driver shows white on blue: PC colour 1 is ANSI slot 4.
-const std::string kBlueSet = "\x1b]4;4;rgb:00/00/aa\x1b\\";
-// As in the lifecycle tests (TERM=xterm-256color), then the palette reset.
+constexpr screen::Rgb8 kPcBlue{0, 0, 0xaa};
+// As in the lifecycle tests (TERM=xterm-256color).
 const std::string kGiveBack =
     "\x1b"
     "7\x1b[r\x1b"
     "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
-const std::string kPaletteReset = "\x1b]104\x1b\\";
 
 bool EndsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
-// Waits for the question, answers yes, waits for the palette to be set.
-::testing::AssertionResult AnswerYes(PtySession& s) {
-  if (!s.AwaitReport("READY")) return ::testing::AssertionFailure() << "not ready";
-  if (!s.AwaitCondition([&] { return s.Output().find(kQuestions) != std::string::npos; })) {
-    return ::testing::AssertionFailure() << "no palette question";
-  }
-  s.Type(kYes);
-  if (!s.AwaitCondition([&] { return s.Output().find(kBlueSet) != std::string::npos; })) {
+// Answers as a themed xterm until the palette is set, and the program is up.
+::testing::AssertionResult AnswerYes(PtySession& s, ScriptedPaletteTerminal& term) {
+  if (!s.AwaitCondition([&] {
+        term.Converse(s);
+        return term.palette()[4] == kPcBlue;
+      })) {
     return ::testing::AssertionFailure() << "the palette was never set";
   }
+  if (!s.AwaitReport("READY")) return ::testing::AssertionFailure() << "not ready";
   return ::testing::AssertionSuccess();
 }
 
@@ -45,14 +43,17 @@ TEST(PtyPaletteTest, WithoutAnAnswer_NoColourIsRedefinedAndNoneReset) {
   ASSERT_TRUE(s.AwaitReport("READY"));
   s.Type("q");
   ASSERT_TRUE(s.AwaitEnd());
-  EXPECT_NE(s.Output().find(kQuestions), std::string::npos);
-  EXPECT_EQ(s.Output().find("\x1b]4;4;"), std::string::npos);
-  EXPECT_EQ(s.Output().find(kPaletteReset), std::string::npos);
+  EXPECT_NE(s.Output().find(kColourQuestion), std::string::npos);
+  ScriptedPaletteTerminal term(UserTheme(), {});
+  term.Take(s.Output());
+  EXPECT_TRUE(term.settings().empty()) << "a colour was set";
+  EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos);
 }
 
 TEST(PtyPaletteTest, TheAnswersNeverArriveAsKeys) {
   PtySession s("exit");
-  ASSERT_TRUE(AnswerYes(s));
+  ScriptedPaletteTerminal term(UserTheme(), {});
+  ASSERT_TRUE(AnswerYes(s, term));
   s.Type("q");
   EXPECT_EQ(s.AwaitReport("KEY").value_or("none"), "KEY 113");
   ASSERT_TRUE(s.AwaitEnd());
@@ -67,14 +68,18 @@ struct EndCase {
 
 class PtyPaletteEndTest : public ::testing::TestWithParam<EndCase> {};
 
-TEST_P(PtyPaletteEndTest, EveryEndResetsThePalette) {
+TEST_P(PtyPaletteEndTest, EveryEndPutsTheUsersOwnColoursBack) {
   const EndCase& c = GetParam();
   PtySession s(c.scenario);
-  ASSERT_TRUE(AnswerYes(s));
+  ScriptedPaletteTerminal term(UserTheme(), {});
+  ASSERT_TRUE(AnswerYes(s, term));
   c.end(s);
   ASSERT_TRUE(s.AwaitEnd());
+  term.Converse(s);
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
-  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack + kPaletteReset + c.tail));
+  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack + c.tail));
+  EXPECT_EQ(term.palette(), UserTheme()) << "the theme is lost";
+  EXPECT_EQ(s.Output().find("\x1b]104"), std::string::npos) << "no terminal's reset relied on";
 }
 
 void Typed(PtySession& s, const char* key) {
@@ -103,20 +108,25 @@ bool Stopped(PtySession& s) {
   return state == 'T';
 }
 
-TEST(PtyPaletteTest, StopResetsThePaletteAndContinuingSetsItAgain) {
+TEST(PtyPaletteTest, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
   PtySession s("wait");
-  ASSERT_TRUE(AnswerYes(s));
+  ScriptedPaletteTerminal term(UserTheme(), {});
+  ASSERT_TRUE(AnswerYes(s, term));
   s.Signal(SIGTSTP);
   ASSERT_TRUE(s.AwaitCondition([&] { return Stopped(s); })) << "the program did not stop";
-  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack + kPaletteReset));
-  std::size_t stoppedAt = s.Output().size();
+  term.Converse(s);
+  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
+  EXPECT_EQ(term.palette(), UserTheme());
   s.Signal(SIGCONT);
-  EXPECT_TRUE(s.AwaitCondition(
-      [&] { return s.Output().find(kBlueSet, stoppedAt) != std::string::npos; }))
-      << "the colours were not set again";
+  EXPECT_TRUE(s.AwaitCondition([&] {
+    term.Converse(s);
+    return term.palette()[4] == kPcBlue;
+  })) << "the colours were not set again";
   s.Signal(SIGTERM);
   ASSERT_TRUE(s.AwaitEnd());
-  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack + kPaletteReset));
+  term.Converse(s);
+  EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
+  EXPECT_EQ(term.palette(), UserTheme());
 }
 
 }  // namespace

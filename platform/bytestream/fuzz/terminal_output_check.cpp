@@ -147,24 +147,26 @@ std::size_t Utf8Length(std::string_view s, std::size_t at, char32_t& code) {
   return length;
 }
 
-// The length of the OSC 4 at the start of `s` that sets one of the 16
-// indexed colours ("\e]4;N;rgb:hh/hh/hh\e\\"), or 0.
+// The length of the OSC 4 at the start of `s` that sets one or more of the
+// 16 indexed colours ("\e]4;N;#hhhhhh;M;#hhhhhh\e\\"), or 0.
 std::size_t PaletteEntryLength(std::string_view s) {
-  if (s.substr(0, 4) != "\x1b]4;") return 0;
-  std::size_t i = 4, digits = 0;
-  long index = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 2) {
-    index = index * 10 + (s[i++] - '0');
-    ++digits;
-  }
-  if (digits == 0 || index > 15 || s.substr(i, 5) != ";rgb:") return 0;
-  i += 5;
+  if (s.substr(0, 3) != "\x1b]4") return 0;
+  std::size_t i = 3;
   auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
-  for (int channel = 0; channel < 3; ++channel) {
-    if (i + 2 > s.size() || !hex(s[i]) || !hex(s[i + 1])) return 0;
+  do {
+    if (i >= s.size() || s[i++] != ';') return 0;
+    std::size_t digits = 0;
+    long index = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && digits < 2) {
+      index = index * 10 + (s[i++] - '0');
+      ++digits;
+    }
+    if (digits == 0 || index > 15 || s.substr(i, 2) != ";#") return 0;
     i += 2;
-    if (channel < 2 && (i >= s.size() || s[i++] != '/')) return 0;
-  }
+    for (int digit = 0; digit < 6; ++digit) {
+      if (i >= s.size() || !hex(s[i++])) return 0;
+    }
+  } while (i < s.size() && s[i] == ';');
   if (s.substr(i, 2) != "\x1b\\") return 0;
   return i + 2;
 }

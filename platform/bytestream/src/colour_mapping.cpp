@@ -122,15 +122,14 @@ void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour) {
     out += kHex[v >> 4];
     out += kHex[v & 15];
   };
-  out += "\x1b]4;";
+  out += ';';
   AppendDecimal(out, slot);
-  out += ";rgb:";
+  // "#rrggbb", the form the cursor's colour goes out in too: five bytes
+  // shorter than "rgb:rr/gg/bb", which a fade pays for every entry.
+  out += ";#";
   hex(colour.red);
-  out += '/';
   hex(colour.green);
-  out += '/';
   hex(colour.blue);
-  out += "\x1b\\";
 }
 
 void AppendColourParams(std::string& out, const TermColour& colour, bool background,

@@ -394,13 +394,17 @@ bool KeyTokeniser::StepSs3(std::uint8_t b, KeyTokenSink& sink) {
 bool KeyTokeniser::StepString(std::uint8_t b, KeyTokenSink& sink) {
   if (state_ == State::StringEscape) {
     if (b != '\\') {
-      // An ESC that is no terminator cuts the string short; it is dropped
-      // and the ESC starts something new.
+      // An ESC that is no terminator cuts the string short and starts
+      // something new. Some terminals end their OSC answers so: the string
+      // goes out as it stands.
       if (altOrString_) {
         Emit(KeyToken::Kind::AltByte, sink, static_cast<std::uint8_t>(token_.introducer));
+      } else if (token_.introducer == ']' && !stringOverflow_) {
+        EmitSequence(KeyToken::Kind::String, 0, sink);
       }
       state_ = State::Escape;
-      return false;
+      // ESC ESC: the lone ESC ended the string, the second begins the next.
+      return b == kEsc && !altOrString_;
     }
   } else if (b == kEsc) {
     state_ = State::StringEscape;

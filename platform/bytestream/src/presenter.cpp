@@ -77,7 +77,11 @@ std::string Presenter::Frame(const screen::Snapshot& next) {
   // The colours first, so that no cell shows in an old one.
   std::string body;
   if (caps_.colour == ColourMode::PcPalette) body = PaletteChanges(next.dac, grid_);
+  const std::size_t coloursEnd = body.size();
   body += valid_ ? Update(grid_, ShownCursor(next)) : FirstPaint(next, grid_);
+  // Some terminals repaint after OSC 4 only once more output follows: where
+  // nothing does, the cursor's visibility said again changes nothing else.
+  if (coloursEnd > 0 && body.size() == coloursEnd) RepeatCursorVisibility(body);
   return Bracketed(std::move(body));
 }
 
@@ -90,15 +94,22 @@ std::string Presenter::PaletteChanges(const std::array<screen::Rgb, 256>& dac,
     used[cell.bg.index & 15] = true;
     if (cell.glyph != ' ') used[cell.fg.index & 15] = true;
   }
-  std::string bytes;
+  std::string entries;
   for (int pc = 0; pc < 16; ++pc) {
     Rgb8 colour = screen::TextColourRgb(dac, pc);
     std::optional<Rgb8>& shown = palette_[PcColourSlot(pc)];
     if (!used[PcColourSlot(pc)] || shown == colour) continue;
-    AppendPaletteEntry(bytes, PcColourSlot(pc), colour);
+    AppendPaletteEntry(entries, PcColourSlot(pc), colour);
     shown = colour;
   }
-  return bytes;
+  // All of them in one string: one sequence to parse, one repaint.
+  if (entries.empty()) return entries;
+  return std::string(kPaletteStringStart) + entries + std::string(kPaletteStringEnd);
+}
+
+void Presenter::RepeatCursorVisibility(std::string& bytes) {
+  EscapeWriter writer(bytes, view_.state, caps_);
+  writer.ShowCursor(view_.state.cursorVisible.value_or(false));
 }
 
 void Presenter::UsePaletteColours() {

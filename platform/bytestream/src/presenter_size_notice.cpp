@@ -1,7 +1,9 @@
+#include <array>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "bytestream/colour_mapping.h"
 #include "bytestream/escape_writer.h"
 #include "bytestream/presenter.h"
 
@@ -37,7 +39,19 @@ std::string Presenter::SizeNotice(int columns, int rows) {
   valid_ = false;
   std::string bytes;
   EscapeWriter writer(bytes, view_.state, caps_);
-  TermCell text = CellOfAttribute(' ', 0x07, screen::StandardVgaPalette(), caps_.colour);
+  const std::array<screen::Rgb, 256>& dac = screen::StandardVgaPalette();
+  TermCell text = CellOfAttribute(' ', 0x07, dac, caps_.colour);
+  if (caps_.colour == ColourMode::PcPalette) {
+    // The slots it draws in may hold any colour (a fade darkens them all):
+    // the notice sets its own.
+    std::string entries;
+    for (int pc : {0x07, 0x00}) {
+      Rgb8 colour = screen::TextColourRgb(dac, pc);
+      AppendPaletteEntry(entries, PcColourSlot(pc), colour);
+      palette_[PcColourSlot(pc)] = colour;
+    }
+    writer.Raw(std::string(kPaletteStringStart) + entries + std::string(kPaletteStringEnd));
+  }
   writer.ResetPen({text.fg, text.bg, false});
   writer.ResetScrollMargins();
   writer.Raw("\x1b[2J");

@@ -1,5 +1,6 @@
 #include "bytestream/terminal_answer.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -77,7 +78,44 @@ void PaletteColours(std::string_view payload, std::vector<TerminalAnswer>& answe
   }
 }
 
+// 1 to 4 hex digits scaled to 0-255 (X11's colour notation).
+std::optional<std::uint8_t> Channel(std::string_view text) {
+  if (text.empty() || text.size() > 4) return std::nullopt;
+  unsigned value = 0;
+  for (char c : text) {
+    int digit = c >= '0' && c <= '9'   ? c - '0'
+                : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                       : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + static_cast<unsigned>(digit);
+  }
+  unsigned largest = (1u << (4 * text.size())) - 1;
+  return static_cast<std::uint8_t>((value * 255 + largest / 2) / largest);
+}
+
 }  // namespace
+
+std::optional<screen::Rgb8> AnsweredColour(std::string_view text) {
+  if (text.size() == 7 && text[0] == '#') {
+    std::optional<std::uint8_t> red = Channel(text.substr(1, 2));
+    std::optional<std::uint8_t> green = Channel(text.substr(3, 2));
+    std::optional<std::uint8_t> blue = Channel(text.substr(5, 2));
+    if (!red || !green || !blue) return std::nullopt;
+    return screen::Rgb8{*red, *green, *blue};
+  }
+  constexpr std::string_view kPrefix = "rgb:";
+  if (text.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  text.remove_prefix(kPrefix.size());
+  std::size_t first = text.find('/');
+  std::size_t second = first == std::string_view::npos ? first : text.find('/', first + 1);
+  if (second == std::string_view::npos) return std::nullopt;
+  std::optional<std::uint8_t> red = Channel(text.substr(0, first));
+  std::optional<std::uint8_t> green = Channel(text.substr(first + 1, second - first - 1));
+  std::optional<std::uint8_t> blue = Channel(text.substr(second + 1));
+  if (!red || !green || !blue) return std::nullopt;
+  return screen::Rgb8{*red, *green, *blue};
+}
 
 bool TakeAnswer(const KeyToken& token, bool cursorQueryOut, std::vector<TerminalAnswer>& answers) {
   switch (token.kind) {

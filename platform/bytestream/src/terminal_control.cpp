@@ -23,8 +23,4 @@ std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes) {
   return s;
 }
 
-std::string PaletteResetSequence() {
-  return "\x1b]104\x1b\\";
-}
-
 }  // namespace bytestream

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -21,9 +22,12 @@ struct GiveBackState {
   termios original{};
   std::array<char, 256> giveBack{};
   std::size_t giveBackLength = 0;
-  std::array<char, 32> paletteReset{};
-  std::size_t paletteResetLength = 0;
-  volatile sig_atomic_t paletteRedefined = 0;
+  // The terminal's own colours put back: two buffers, so that a handler
+  // never reads one half written; `palette` names the one in use, 0 for
+  // none.
+  std::array<std::array<char, 1024>, 2> paletteGiveBack{};
+  std::array<std::size_t, 2> paletteGiveBackLength{};
+  volatile sig_atomic_t palette = 0;
   volatile sig_atomic_t terminalGone = 0;
   volatile sig_atomic_t outputStuck = 0;
 };
@@ -52,10 +56,12 @@ void GiveBack(bool discardInput) {
   // What a stuck terminal holds is dropped, making room for the give-back.
   if (gState.outputStuck) tcflush(gState.ttyFd, TCOFLUSH);
   if (!gState.terminalGone) {
-    WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
-    if (gState.paletteRedefined) {
-      WriteAll(gState.outFd, gState.paletteReset.data(), gState.paletteResetLength);
+    // The colours first: what follows makes every terminal repaint in them.
+    if (int in = gState.palette; in > 0) {
+      WriteAll(gState.outFd, gState.paletteGiveBack[in - 1].data(),
+               gState.paletteGiveBackLength[in - 1]);
     }
+    WriteAll(gState.outFd, gState.giveBack.data(), gState.giveBackLength);
   }
   // TCSADRAIN and TCSAFLUSH wait until the output has gone out.
   const int when = gState.outputStuck ? TCSANOW : discardInput ? TCSAFLUSH : TCSADRAIN;
@@ -65,18 +71,14 @@ void GiveBack(bool discardInput) {
 }
 
 // Filled before the policy installs the handlers that read it.
-bool Prepare(int ttyFd, int outFd, const termios& original, const std::string& giveBack,
-             const std::string& paletteReset) {
+bool Prepare(int ttyFd, int outFd, const termios& original, const std::string& giveBack) {
   assert(giveBack.size() <= gState.giveBack.size());
-  assert(paletteReset.size() <= gState.paletteReset.size());
   gState.ttyFd = ttyFd;
   gState.outFd = outFd;
   gState.original = original;
   gState.giveBackLength = std::min(giveBack.size(), gState.giveBack.size());
   std::memcpy(gState.giveBack.data(), giveBack.data(), gState.giveBackLength);
-  gState.paletteResetLength = std::min(paletteReset.size(), gState.paletteReset.size());
-  std::memcpy(gState.paletteReset.data(), paletteReset.data(), gState.paletteResetLength);
-  gState.paletteRedefined = 0;
+  gState.palette = 0;
   gState.terminalGone = 0;
   gState.outputStuck = 0;
   return true;
@@ -84,17 +86,24 @@ bool Prepare(int ttyFd, int outFd, const termios& original, const std::string& g
 
 }  // namespace
 
-SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack,
-                         const std::string& paletteReset)
-    : prepared_(Prepare(ttyFd, outFd, original, giveBack, paletteReset)),
+SignalGuard::SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack)
+    : prepared_(Prepare(ttyFd, outFd, original, giveBack)),
       policy_({.giveBack = &GiveBack, .terminalSignals = true}) {}
 
 void SignalGuard::GiveBackTerminal(bool discardInput) {
   GiveBack(discardInput);
 }
 
-void SignalGuard::SetPaletteRedefined() {
-  gState.paletteRedefined = 1;
+void SignalGuard::SetPaletteGiveBack(std::string_view bytes) {
+  int next = gState.palette == 1 ? 2 : 1;
+  std::array<char, 1024>& buffer = gState.paletteGiveBack[next - 1];
+  assert(bytes.size() <= buffer.size());
+  std::size_t length = std::min(bytes.size(), buffer.size());
+  std::memcpy(buffer.data(), bytes.data(), length);
+  gState.paletteGiveBackLength[next - 1] = length;
+  // The bytes are in place before a handler may look at them.
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  gState.palette = next;
 }
 
 void SignalGuard::MarkTerminalGone() {

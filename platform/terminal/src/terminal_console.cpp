@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <limits>
 
 #include "host/process.h"
@@ -22,6 +23,9 @@ using screen::Nanos;
 
 // Row 25 holds nothing but the bottom edge of a panel, so 24 rows will do.
 constexpr int kFullSizeRows = screen::kRows - 1;
+
+// The palette probe's questions take two round trips.
+constexpr Nanos kPaletteVerdictWait = 100'000'000;
 
 // The terminal behind `fd` opened once more, as a descriptor of its own
 // that never blocks: the flag on `fd` itself would be shared with the shell.
@@ -57,15 +61,37 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes),
-             bytestream::PaletteResetSequence()),
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes)),
       clockOrigin_(host::MonotonicNanos()) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
   if (setup_.caps.paletteQuery) {
     decoder_.ExpectStringReply(true);
-    Write(PaletteProbe::kQuestions);
+    Write(PaletteProbe::Questions());
+    AwaitPaletteVerdict();
+  }
+}
+
+void TerminalBackend::AwaitPaletteVerdict() {
+  // A terminal nearby answers within a millisecond: the first screen is
+  // then painted once, in the colours it keeps. A verdict later than this
+  // still switches.
+  ReadAnswersUntil(Now() + kPaletteVerdictWait,
+                   [this] { return probe_.verdict() != PaletteProbe::Verdict::Waiting; });
+}
+
+void TerminalBackend::ReadAnswersUntil(Nanos deadline, const std::function<bool()>& answered) {
+  // Keys typed meanwhile are kept; the wait ends with the answer, or with a
+  // read's worth of keys in front of it (the answer is then taken late).
+  for (Nanos now = Now();
+       !answered() && now < deadline && decoded_.empty() && !guard_.TerminalGone();
+       now = Now()) {
+    Nanos left = deadline - now;
+    timespec timeout{static_cast<time_t>(left / 1'000'000'000),
+                     static_cast<long>(left % 1'000'000'000)};
+    pollfd fd{setup_.inFd, POLLIN, 0};
+    if (ppoll(&fd, 1, &timeout, nullptr) > 0) ReadTerminal();
   }
 }
 
@@ -98,25 +124,18 @@ void TerminalBackend::ProbeUtf8() {
   Write(Utf8ProbeSequence());
   decoder_.ExpectCursorReport(true);
   awaitingProbe_ = true;
-  const Nanos deadline = Now() + kUtf8ProbeWait;
-  // Keys typed meanwhile are kept; the wait ends with the answer, or with a
-  // read's worth of keys in front of it (the answer is then taken late).
-  for (Nanos now = Now();
-       awaitingProbe_ && now < deadline && decoded_.empty() && !guard_.TerminalGone();
-       now = Now()) {
-    Nanos left = deadline - now;
-    timespec timeout{static_cast<time_t>(left / 1'000'000'000),
-                     static_cast<long>(left % 1'000'000'000)};
-    pollfd fd{setup_.inFd, POLLIN, 0};
-    if (ppoll(&fd, 1, &timeout, nullptr) > 0) ReadTerminal();
-  }
+  ReadAnswersUntil(Now() + kUtf8ProbeWait, [this] { return !awaitingProbe_; });
   Write(Utf8ProbeErase());
 }
 
 void TerminalBackend::TakeAnswers() {
   bool waiting = probe_.verdict() == PaletteProbe::Verdict::Waiting;
   for (const bytestream::TerminalAnswer& answer : decoder_.TakeAnswers()) {
-    probe_.Take(answer);
+    if (std::string next = probe_.Take(answer); !next.empty()) {
+      // The test sets a colour: from here on every end puts them back.
+      guard_.SetPaletteGiveBack(probe_.GiveBack());
+      Write(next);
+    }
     if (!awaitingProbe_) continue;
     std::optional<bool> utf8 = Utf8FromAnswer(answer);
     if (!utf8) continue;
@@ -131,12 +150,10 @@ void TerminalBackend::TakeAnswers() {
     decoder_.ExpectStringReply(false);
   }
   if (!waiting || probe_.verdict() != PaletteProbe::Verdict::Redefinable) return;
-  // Before the first colour is set: from here on every end resets them.
-  guard_.SetPaletteRedefined();
   presenter_.UsePaletteColours();
   // Reported at the core's next Poll, which the next Await does not
-  // keep waiting for.
-  paletteSwitched_ = true;
+  // keep waiting for; before the first frame nothing is to be drawn anew.
+  paletteSwitched_ = firstFrameShown_;
 }
 
 void TerminalBackend::CheckSize() {

@@ -39,7 +39,8 @@ int VtermScreen::OnOsc(const char* command, size_t length, void* self) {
   return 1;
 }
 
-// "index;rgb:rr/gg/bb" pairs, separated by ';', as xterm takes them.
+// "index;rgb:rr/gg/bb" or "index;#rrggbb" pairs, separated by ';', as
+// xterm takes them.
 void VtermScreen::SetPalette(std::string_view pairs) {
   while (!pairs.empty()) {
     std::size_t semicolon = pairs.find(';');
@@ -48,15 +49,19 @@ void VtermScreen::SetPalette(std::string_view pairs) {
     pairs.remove_prefix(semicolon + 1);
     std::string_view rgb = pairs.substr(0, pairs.find(';'));
     pairs.remove_prefix(std::min(pairs.size(), rgb.size() + 1));
-    if (rgb.size() != 12 || rgb.substr(0, 4) != "rgb:" || rgb[6] != '/' || rgb[9] != '/') {
-      continue;
-    }
+    bool spelled = rgb.size() == 12 && rgb.substr(0, 4) == "rgb:" && rgb[6] == '/' && rgb[9] == '/';
+    bool hash = rgb.size() == 7 && rgb[0] == '#';
+    if (!spelled && !hash) continue;
     auto channel = [&rgb](std::size_t at) {
       return static_cast<uint8_t>(std::strtol(std::string(rgb.substr(at, 2)).c_str(), nullptr, 16));
     };
     if (index < 0 || index > 15) continue;
     VTermColor colour;
-    vterm_color_rgb(&colour, channel(4), channel(7), channel(10));
+    if (hash) {
+      vterm_color_rgb(&colour, channel(1), channel(3), channel(5));
+    } else {
+      vterm_color_rgb(&colour, channel(4), channel(7), channel(10));
+    }
     vterm_state_set_palette_color(vterm_obtain_state(vt_), index, &colour);
     paletteRedefined_ = true;
   }

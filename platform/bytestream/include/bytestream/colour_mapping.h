@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "screen/dac_colour.h"
 #include "screen/machine.h"
@@ -47,8 +48,12 @@ TermColour MapColour(Rgb8 colour, ColourMode mode);
 std::uint8_t PcColourSlot(int pc);
 TermColour PcPaletteColour(int pc);
 
-// OSC 4 setting the indexed colour `slot` to `colour` ("\e]4;4;rgb:00/00/aa\e\\").
+// One entry of an OSC 4 string setting the indexed colour `slot` to
+// `colour` (";4;#0000aa"): any number of them go between
+// kPaletteStringStart and kPaletteStringEnd.
 void AppendPaletteEntry(std::string& out, std::uint8_t slot, Rgb8 colour);
+inline constexpr std::string_view kPaletteStringStart = "\x1b]4";
+inline constexpr std::string_view kPaletteStringEnd = "\x1b\\";
 
 // SGR parameters selecting `colour` as foreground or background, without
 // the CSI and the final "m" (e.g. "38;5;37", "104", "48;2;0;0;170").

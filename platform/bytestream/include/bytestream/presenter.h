@@ -51,9 +51,11 @@ class Presenter {
   std::string FirstPaint(const screen::Snapshot& next, const TermGrid& grid);
   std::string Update(const TermGrid& grid, const CursorAppearance& cursor);
   std::string Bracketed(std::string body) const;
-  // OSC 4 for each of the 16 indexed colours that `grid` uses and that
+  // One OSC 4 string for the 16 indexed colours that `grid` uses and that
   // does not show its PC colour's DAC entry yet.
   std::string PaletteChanges(const std::array<screen::Rgb, 256>& dac, const TermGrid& grid);
+  // Says again whether the cursor shows (hidden where not known).
+  void RepeatCursorVisibility(std::string& bytes);
   // The cursor as the terminal shows it: hidden below its last row, in the
   // colour of the character under it.
   CursorAppearance ShownCursor(const screen::Snapshot& next) const;

@@ -5,10 +5,13 @@
 // decoder recognises these among the typed bytes and hands them out apart
 // from the keys: an answer never reaches the program as keys.
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bytestream/key_token.h"
+#include "screen/dac_colour.h"
 
 namespace bytestream {
 
@@ -32,5 +35,9 @@ struct TerminalAnswer {
 // looks like a key (CSI 1 ; 2 R is Shift-F3) and counts as an answer only
 // while a query for it is out.
 bool TakeAnswer(const KeyToken& token, bool cursorQueryOut, std::vector<TerminalAnswer>& answers);
+
+// A colour as a terminal answers it ("rgb:R/G/B", 1 to 4 hex digits a
+// channel, or "#rrggbb"), scaled to 8 bits; nothing for any other form.
+std::optional<screen::Rgb8> AnsweredColour(std::string_view text);
 
 }  // namespace bytestream

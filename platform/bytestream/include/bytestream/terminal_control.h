@@ -20,8 +20,4 @@ std::string TakeOverSequence();
 // autowrap on, bracketed paste off, the cursor shown.
 std::string GiveBackSequence(const TerminalCaps& caps, bool cursorShapes);
 
-// Puts the terminal's 16 indexed colours back to its own (OSC 104), once
-// the console has redefined them. `reset` restores them after a SIGKILL.
-std::string PaletteResetSequence();
-
 }  // namespace bytestream

@@ -18,6 +18,7 @@
 #include <termios.h>
 
 #include <string>
+#include <string_view>
 
 #include "host/signal_policy.h"
 
@@ -33,10 +34,9 @@ using host::SignalsHeld;
 // destructor.
 class SignalGuard {
  public:
-  // `ttyFd` takes `original` back; `giveBack` is written to `outFd` first,
-  // and `paletteReset` after it once SetPaletteRedefined was called.
-  SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack,
-              const std::string& paletteReset);
+  // `ttyFd` takes `original` back; `giveBack` is written to `outFd`, after
+  // the palette's give-back once there is one.
+  SignalGuard(int ttyFd, int outFd, const termios& original, const std::string& giveBack);
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
 
@@ -49,8 +49,8 @@ class SignalGuard {
   void GiveBackTerminal(bool discardInput);
 
   // Called before the first change to the terminal's palette: every end
-  // from then on resets it.
-  void SetPaletteRedefined();
+  // from then on writes `bytes`, which put its colours back.
+  void SetPaletteGiveBack(std::string_view bytes);
 
   // After a write or read found the terminal gone: nothing more is written.
   void MarkTerminalGone();

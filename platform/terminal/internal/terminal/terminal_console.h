@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +66,10 @@ class TerminalBackend final : public screen::ConsoleBackend {
   // Finds out whether the terminal decodes UTF-8 although the locale does
   // not say so (terminal/utf8_probe.h); waits at most kUtf8ProbeWait.
   void ProbeUtf8();
+  // Waits at most kPaletteVerdictWait for the palette probe's verdict.
+  void AwaitPaletteVerdict();
+  // Reads and takes the terminal's answers until `answered` or `deadline`.
+  void ReadAnswersUntil(screen::Nanos deadline, const std::function<bool()>& answered);
   // Hands the terminal's answers to the palette probe and the UTF-8 probe;
   // on a yes to the palette the presenter switches to the PC palette and
   // everything is drawn anew.
