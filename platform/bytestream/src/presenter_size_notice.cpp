@@ -39,7 +39,7 @@ std::string Presenter::SizeNotice(int columns, int rows) {
   EscapeWriter writer(bytes, view_.state, caps_);
   TermCell text = CellOfAttribute(' ', 0x07, screen::StandardVgaPalette(), caps_.colour);
   writer.ResetPen({text.fg, text.bg, false});
-  writer.ResetScrollMargins();
+  if (!caps_.boardSubset) writer.ResetScrollMargins();
   writer.Raw("\x1b[2J");
   writer.ShowCursor(false);
   if (columns > 0 && rows > 0) {
