@@ -84,6 +84,7 @@ void Telnet::Feed(std::string_view bytes, TelnetOutput& out) {
           state_ = State::Option;
         } else if (b == kSb) {
           sub_.clear();
+          subBroken_ = false;
           state_ = State::Sub;
         } else {
           state_ = State::Data;  // NOP, GA, AYT, a stray SE: nothing to do
@@ -105,7 +106,8 @@ void Telnet::Feed(std::string_view bytes, TelnetOutput& out) {
           SubNegotiation(out);
           state_ = State::Data;
         } else {
-          // IAC IAC is a 255 inside; anything else is broken and read on.
+          // IAC IAC is a 255 inside; anything else breaks it, read on to its end.
+          if (b != kIac) subBroken_ = true;
           if (b == kIac && sub_.size() < kSubLimit) sub_ += c;
           state_ = State::Sub;
         }
@@ -150,7 +152,7 @@ void Telnet::Negotiate(std::uint8_t verb, std::uint8_t option, TelnetOutput& out
 }
 
 void Telnet::SubNegotiation(TelnetOutput& out) {
-  if (sub_.empty()) return;
+  if (sub_.empty() || subBroken_) return;
   const auto option = static_cast<std::uint8_t>(sub_[0]);
   if (option == kOptionWindowSize && sub_.size() == 5) {
     auto at = [this](std::size_t i) { return static_cast<std::uint8_t>(sub_[i]); };

@@ -85,6 +85,7 @@ class Telnet {
   State state_ = State::Data;
   std::uint8_t verb_ = 0;
   std::string sub_;                 // the subnegotiation being read, capped
+  bool subBroken_ = false;          // a stray command inside it
   std::array<Side, 256> local_{};   // what we do (WILL / WONT)
   std::array<Side, 256> remote_{};  // what the caller does (DO / DONT)
   bool sizeSettled_ = false;
