@@ -1,6 +1,8 @@
 #include "board_caller.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -55,6 +57,20 @@ std::string Cp437Stream(std::string_view bytes) {
 
 BoardCaller::BoardCaller(const CallerOptions& options)
     : options_(options), vt_(options.columns, options.rows, true) {
+  if (options.tcpPort > 0) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(options.tcpPort));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+      fd_ = fd;
+      fcntl(fd_, F_SETFL, O_NONBLOCK);
+    } else if (fd >= 0) {
+      close(fd);
+    }
+    return;
+  }
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
   fd_ = pair[0];
@@ -218,6 +234,12 @@ std::string BoardCaller::Text(int column, int row, int length) const {
     out += byte ? static_cast<char>(*byte) : '?';
   }
   return out;
+}
+
+bool BoardCaller::AwaitClosed(Clock::duration timeout) {
+  const Clock::time_point end = Clock::now() + timeout;
+  while (!closed_ && Clock::now() < end) Pump(20);
+  return closed_;
 }
 
 std::optional<int> BoardCaller::AwaitEnd(Clock::duration timeout) {

@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 struct CallerOptions {
-  std::vector<std::string> arguments;  // after the program's name
+  std::vector<std::string> arguments = {};  // after the program's name
   // The program's connection: standard input and output, or, with
   // `socketHandle`, the descriptor of that number (stdin and stdout then
   // /dev/null).
@@ -35,6 +35,9 @@ struct CallerOptions {
   int columns = 80;
   int rows = 25;
   std::filesystem::path stderrFile = {};  // empty: /dev/null
+  // Calls a listener on this port of 127.0.0.1 instead of starting the
+  // program (which the listener starts).
+  int tcpPort = 0;
 };
 
 class BoardCaller {
@@ -44,7 +47,9 @@ class BoardCaller {
   BoardCaller(const BoardCaller&) = delete;
   BoardCaller& operator=(const BoardCaller&) = delete;
 
-  bool Started() const { return pid_ > 0; }
+  bool Started() const { return pid_ > 0 || (options_.tcpPort > 0 && fd_ >= 0); }
+  // Waits until the far end closes the connection (everything read).
+  bool AwaitClosed(Clock::duration timeout = 15s);
   // Sends the bytes as they are (telnet escaping is the caller's own).
   void Send(std::string_view bytes);
   // Drops the connection, as a lost carrier does.

@@ -120,7 +120,7 @@ TEST(DoorRun, CarrierLostMidFormWritesTheMarkedForm) {
   EXPECT_EQ(Read(sessions[0] / "ans_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
-TEST(DoorRun, CallersTimeRunningOutIsAHangUpThatSaves) {
+TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
   ScratchDir dir, forms;
   dir.Write("door32.sys", Door32("2", "-1", "0", "1", "2"));
   BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
@@ -128,6 +128,7 @@ TEST(DoorRun, CallersTimeRunningOutIsAHangUpThatSaves) {
   std::optional<int> status = caller.AwaitEnd();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
+  EXPECT_TRUE(Sessions(forms.path()).empty()) << "a session without forms leaves no folder";
 }
 
 TEST(DoorRun, AsciiCallerIsToldTheFormsNeedAnsiAndTheDoorReturns) {

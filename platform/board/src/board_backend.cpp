@@ -276,7 +276,12 @@ void BoardBackend::GiveBack() {
   if (gState.ttyFd >= 0) tcsetattr(gState.ttyFd, TCSADRAIN, &gState.original);
 }
 
+void BoardBackend::RemoveEmptyFolder() const {
+  if (!setup_.sessionFolder.empty()) rmdir(setup_.sessionFolder.c_str());
+}
+
 void BoardBackend::End(int code, std::string_view report) {
+  RemoveEmptyFolder();
   GiveBack();
   if (code == 0 && !setup_.farewell.empty()) Send(setup_.farewell);
   // The caller's client sees the end at once, whoever else holds the socket.
@@ -285,6 +290,7 @@ void BoardBackend::End(int code, std::string_view report) {
 }
 
 void BoardBackend::EndBySignal(int signal) {
+  RemoveEmptyFolder();
   GiveBack();
   shutdown(setup_.outFd, SHUT_WR);
   host::DieOfSignal(signal);

@@ -60,6 +60,7 @@ BoardConsole Start(BoardSetup setup, Telnet telnet, std::string_view early,
     return result;
   }
   setup.farewell = kFarewell;
+  setup.sessionFolder = result.formFolder;
   auto backend = std::make_unique<BoardBackend>(setup, std::move(telnet), early);
   result.console = std::make_unique<screen::Console>(std::move(backend), screen::MachineConfig{});
   return result;

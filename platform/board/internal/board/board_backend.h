@@ -41,6 +41,8 @@ struct BoardSetup {
   screen::Nanos idleLimit = kNoLimit;
   // Said to the caller when the program ends by itself.
   std::string farewell;
+  // The session's own folder, removed at the end if no form went there.
+  std::string sessionFolder;
 };
 
 // Only one may exist at a time (it owns the process's signal handlers).
@@ -71,6 +73,9 @@ class BoardBackend final : public screen::ConsoleBackend {
   void SendRaw(std::string_view bytes);
   bool TimeUp() const;
   void GiveBack();
+  // After the last form was written: a session that left none leaves no
+  // folder either.
+  void RemoveEmptyFolder() const;
 
   BoardSetup setup_;
   Telnet telnet_;
