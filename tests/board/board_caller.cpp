@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "codepage/cp437_glyphs.h"
 #include "codepage/unicode_to_cp437.h"
@@ -53,6 +54,44 @@ std::string Cp437Stream(std::string_view bytes) {
     }
   }
   return out;
+}
+
+std::vector<std::filesystem::path> SessionFolders(const std::filesystem::path& dir) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.is_directory()) found.push_back(entry.path());
+  }
+  return found;
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+::testing::AssertionResult LeavesTheFirstFormAndSaves(BoardCaller& caller) {
+  caller.Send("\x1b");
+  if (!caller.AwaitText(4, 17, "ans> cs")) {
+    return ::testing::AssertionFailure() << "menu row shows " << caller.Text(1, 17, 80);
+  }
+  caller.Send("\x1b");
+  if (!caller.AwaitText(15, 21, "saving:")) {
+    return ::testing::AssertionFailure() << "saving row shows " << caller.Text(1, 21, 80);
+  }
+  caller.Follow(500ms);
+  caller.Send(" ");
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
+  if (!status) return ::testing::AssertionFailure() << "still running";
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "wait status " << *status;
 }
 
 BoardCaller::BoardCaller(const CallerOptions& options)

@@ -5,6 +5,7 @@
 // decoded as a board client does (telnet answered like a BBS client, the
 // bytes taken as CP437) and drawn by libvterm, a real terminal emulator.
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -93,5 +94,18 @@ std::string Cp437(std::string_view utf8);
 // What a board client makes of the bytes it is sent: each byte from 80h on
 // its CP437 glyph (here in UTF-8, for the emulator), the rest as they are.
 std::string Cp437Stream(std::string_view bytes);
+
+// The session folders a run made under `dir`.
+std::vector<std::filesystem::path> SessionFolders(const std::filesystem::path& dir);
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadWhole(const std::filesystem::path& path);
+
+// From the first artist form being edited: Esc back to the menu (the form
+// marked), Esc to save, a key at the saving screen to end.
+::testing::AssertionResult LeavesTheFirstFormAndSaves(BoardCaller& caller);
+
+// Whether the program exited with `code`.
+::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
 
 }  // namespace boardtest

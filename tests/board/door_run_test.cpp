@@ -28,31 +28,6 @@ std::string Door32(const std::string& comm, const std::string& handle, const std
   return text;
 }
 
-::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code) {
-  if (!status) return ::testing::AssertionFailure() << "still running";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == code) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "wait status " << *status;
-}
-
-// The session folders the run made under `dir`.
-std::vector<fs::path> Sessions(const fs::path& dir) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_directory()) found.push_back(entry.path());
-  }
-  return found;
-}
-
-std::string Read(const fs::path& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 const std::string kMenuEntry = "ans> \xFA\xFA";
 
 // Types a handle and a name into the first artist form, leaves, saves.
@@ -81,17 +56,13 @@ TEST_P(DoorRunTest, FormTypedOverTheConnectionIsWrittenIntoTheNodesSessionFolder
                       .socketHandle = GetParam().socketHandle});
   ASSERT_TRUE(caller.Started());
   FillFirstForm(caller);
-  caller.Send("\x1b");
-  ASSERT_TRUE(caller.AwaitText(4, 17, "ans> cs")) << caller.Text(1, 17, 80);
-  caller.Send("\x1b");
-  ASSERT_TRUE(caller.AwaitText(15, 21, "saving:")) << caller.Text(1, 21, 80);
-  caller.Follow(500ms);
-  caller.Send(" ");
+  ASSERT_TRUE(LeavesTheFirstFormAndSaves(caller));
   EXPECT_TRUE(ExitedWith(caller.AwaitEnd(), 0));
-  std::vector<fs::path> sessions = Sessions(forms.path());
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].filename().string().rfind("node4-", 0), 0u) << sessions[0];
-  EXPECT_EQ(Read(sessions[0] / "ans_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
+            support::ExpectedArtistFile({"zork", "ann smith"}));
   // The closing credit, then the word that the forms went through.
   EXPECT_NE(caller.shown().find(".:Oo. vel^oth .oO:."), std::string::npos);
   EXPECT_NE(caller.shown().find("have reached the group"), std::string::npos);
@@ -115,9 +86,10 @@ TEST(DoorRun, CarrierLostMidFormWritesTheMarkedForm) {
   std::optional<int> status = caller.AwaitEnd();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
-  std::vector<fs::path> sessions = Sessions(forms.path());
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(Read(sessions[0] / "ans_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
+            support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
 TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
@@ -128,7 +100,7 @@ TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
   std::optional<int> status = caller.AwaitEnd();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
-  EXPECT_TRUE(Sessions(forms.path()).empty()) << "a session without forms leaves no folder";
+  EXPECT_TRUE(SessionFolders(forms.path()).empty()) << "a session without forms leaves no folder";
 }
 
 TEST(DoorRun, AsciiCallerIsToldTheFormsNeedAnsiAndTheDoorReturns) {
@@ -141,7 +113,7 @@ TEST(DoorRun, AsciiCallerIsToldTheFormsNeedAnsiAndTheDoorReturns) {
   EXPECT_NE(said.find("need an ANSI terminal"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x1b'), std::string::npos) << "no escape sequence for an ASCII caller";
   EXPECT_EQ(said.find("\r\n"), said.size() - 2) << "one line";
-  EXPECT_TRUE(Sessions(forms.path()).empty());
+  EXPECT_TRUE(SessionFolders(forms.path()).empty());
 }
 
 struct BadDropFile {
@@ -165,7 +137,7 @@ TEST_P(BadDropFileTest, EndsWithAMessageAndExit64TouchingNothing) {
   EXPECT_NE(message.find(GetParam().words), std::string::npos) << message;
   EXPECT_TRUE(caller.shown().empty()) << "nothing sent to the caller";
   EXPECT_TRUE(forms.Names().empty());
-  EXPECT_TRUE(Sessions(forms.path()).empty());
+  EXPECT_TRUE(SessionFolders(forms.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -84,16 +84,6 @@ bool HaveSocat() {
   return system("command -v socat >/dev/null 2>&1") == 0;
 }
 
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 TEST(ManyCallers, TwentyTelnetCallersAtOnceEachGetAFolderAndNoFormIsLost) {
   if (!HaveSocat()) GTEST_SKIP() << "socat is not installed (tools/install-deps installs it)";
   support::ScratchDir forms;
@@ -140,7 +130,7 @@ TEST(ManyCallers, TwentyTelnetCallersAtOnceEachGetAFolderAndNoFormIsLost) {
     ASSERT_TRUE(entry.is_directory()) << entry.path();
     ++folders;
     EXPECT_EQ(entry.path().filename().string().rfind("telnet-", 0), 0u) << entry.path();
-    found.insert(ReadFile(entry.path() / "ans_app.qel"));
+    found.insert(ReadWhole(entry.path() / "ans_app.qel"));
   }
   EXPECT_EQ(folders, kCallers);
   EXPECT_EQ(found, expected);

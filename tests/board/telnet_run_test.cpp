@@ -23,24 +23,6 @@ using support::ScratchDir;
 const std::string kMenuEntry = "ans> \xFA\xFA";
 const std::string kIac = "\xFF";
 
-std::vector<fs::path> Sessions(const fs::path& dir) {
-  std::vector<fs::path> found;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.is_directory()) found.push_back(entry.path());
-  }
-  return found;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::string bytes;
-  if (FILE* f = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-    std::fclose(f);
-  }
-  return bytes;
-}
-
 CallerOptions TelnetCaller(const ScratchDir& forms, std::string terminalType = "ANSI") {
   return {.arguments = {"--telnet", "--output-dir", forms.path().string()},
           .telnetClient = true,
@@ -103,18 +85,13 @@ TEST_P(TelnetFormTest, TypedFormIsTheTerminalRunsFileByteForByte) {
   ASSERT_TRUE(caller.AwaitText(5, 3, "handle:")) << caller.Text(1, 3, 80);
   caller.Send("zork" + GetParam().enter + "ann smith");
   caller.Follow(300ms);
-  caller.Send("\x1b");
-  ASSERT_TRUE(caller.AwaitText(4, 17, "ans> cs")) << caller.Text(1, 17, 80);
-  caller.Send("\x1b");
-  ASSERT_TRUE(caller.AwaitText(15, 21, "saving:")) << caller.Text(1, 21, 80);
-  caller.Follow(500ms);
-  caller.Send(" ");
+  ASSERT_TRUE(LeavesTheFirstFormAndSaves(caller));
   std::optional<int> status = caller.AwaitEnd();
   ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
-  std::vector<fs::path> sessions = Sessions(forms.path());
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(sessions[0].filename().string().rfind("telnet-", 0), 0u) << sessions[0];
-  EXPECT_EQ(ReadFile(sessions[0] / "ans_app.qel"),
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
             support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
@@ -210,9 +187,9 @@ TEST(TelnetRun, SilentCallerIsHungUpOnAfterTheIdleTime) {
   std::optional<int> status = caller.AwaitEnd(90s);
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
-  std::vector<fs::path> sessions = Sessions(forms.path());
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
   ASSERT_EQ(sessions.size(), 1u);
-  EXPECT_EQ(ReadFile(sessions[0] / "ans_app.qel"), support::ExpectedArtistFile({"vel"}));
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"), support::ExpectedArtistFile({"vel"}));
 }
 
 }  // namespace
