@@ -19,6 +19,9 @@ using screen::Nanos;
 // Row 25 holds nothing but the bottom edge of a panel, so 24 rows will do.
 constexpr int kFullSizeRows = screen::kRows - 1;
 
+// How long a caller may take nothing of what is sent before it counts as gone.
+constexpr Nanos kStallLimit = 60'000'000'000;
+
 // Wrap off, so that the cell in row 25 column 80 scrolls nothing; the
 // cursor hidden until a frame places it.
 constexpr std::string_view kTakeOver = "\x1b[?7l\x1b[?25l";
@@ -33,15 +36,13 @@ struct GiveBackState {
 };
 GiveBackState gState;
 
+// A few bytes, as far as the connection takes them now (async-signal-safe):
+// a caller that takes nothing is not waited for.
 void WriteAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
-    ssize_t n = write(fd, data, length);
+    ssize_t n = send(fd, data, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) n = write(fd, data, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{fd, POLLOUT, 0};
-      poll(&out, 1, 1000);
-      continue;
-    }
     if (n <= 0) return;
     data += n;
     length -= static_cast<std::size_t>(n);
@@ -254,13 +255,25 @@ void BoardBackend::SendRaw(std::string_view bytes) {
   if (gone_ || bytes.empty()) return;
   host::SignalsHeld held;
   std::size_t taken = 0;
+  Nanos stalledSince = -1;
   while (taken < bytes.size()) {
-    ssize_t n = write(setup_.outFd, bytes.data() + taken, bytes.size() - taken);
+    // Never blocking in the kernel on a socket (the board may share its
+    // description, so its flags stay as they are): a caller that takes
+    // nothing for kStallLimit is as gone as one whose carrier dropped.
+    ssize_t n =
+        send(setup_.outFd, bytes.data() + taken, bytes.size() - taken, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) {
+      n = write(setup_.outFd, bytes.data() + taken, bytes.size() - taken);
+    }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd out{setup_.outFd, POLLOUT, 0};
-      poll(&out, 1, -1);
-      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (stalledSince < 0) stalledSince = host::MonotonicNanos();
+      if (host::MonotonicNanos() - stalledSince < kStallLimit) {
+        pollfd out{setup_.outFd, POLLOUT, 0};
+        poll(&out, 1, 1000);
+        continue;
+      }
+      n = 0;
     }
     if (n <= 0) {
       gone_ = true;  // EPIPE, ECONNRESET: nobody is there any more
@@ -268,6 +281,7 @@ void BoardBackend::SendRaw(std::string_view bytes) {
       return;
     }
     taken += static_cast<std::size_t>(n);
+    stalledSince = -1;
   }
 }
 
