@@ -162,6 +162,10 @@ void BoardCaller::Send(std::string_view bytes) {
   }
 }
 
+void BoardCaller::Signal(int signal) const {
+  if (pid_ > 0) kill(pid_, signal);
+}
+
 void BoardCaller::HangUp() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;

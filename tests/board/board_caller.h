@@ -53,6 +53,8 @@ class BoardCaller {
   bool AwaitClosed(Clock::duration timeout = 15s);
   // Sends the bytes as they are (telnet escaping is the caller's own).
   void Send(std::string_view bytes);
+  // Sends the program a signal.
+  void Signal(int signal) const;
   // Drops the connection, as a lost carrier does.
   void HangUp();
   // Waits until the CP437 text `text` shows from (column, row) on.

@@ -2,6 +2,7 @@
 // connection the board hands over, writing into a session folder of its own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -40,9 +41,23 @@ void FillFirstForm(BoardCaller& caller) {
   caller.Follow(300ms);
 }
 
+// A DOOR.SYS of 52 lines: COM0: (local), node, minutes left, graphics, alias.
+std::string DoorSys(const std::string& node) {
+  std::vector<std::string> lines(52, "");
+  lines[0] = "COM0:";
+  lines[3] = node;
+  lines[18] = "30";
+  lines[19] = "GR";
+  lines[35] = "zork";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
 struct DoorRun {
   std::string name;
   int socketHandle;  // -1: standard input and output
+  bool doorSys;      // the 52-line DOOR.SYS, not DOOR32.SYS
 };
 
 class DoorRunTest : public ::testing::TestWithParam<DoorRun> {};
@@ -50,10 +65,10 @@ class DoorRunTest : public ::testing::TestWithParam<DoorRun> {};
 TEST_P(DoorRunTest, FormTypedOverTheConnectionIsWrittenIntoTheNodesSessionFolder) {
   ScratchDir dir, forms;
   const std::string handle = std::to_string(GetParam().socketHandle);
-  dir.Write("door32.sys", Door32("2", handle, "30", "1", "4"));
-  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
-                                    forms.path().string()},
-                      .socketHandle = GetParam().socketHandle});
+  dir.Write("drop.sys", GetParam().doorSys ? DoorSys("4") : Door32("2", handle, "30", "1", "4"));
+  BoardCaller caller(
+      {.arguments = {"--door", (dir / "drop.sys").string(), "--output-dir", forms.path().string()},
+       .socketHandle = GetParam().socketHandle});
   ASSERT_TRUE(caller.Started());
   FillFirstForm(caller);
   ASSERT_TRUE(LeavesTheFirstFormAndSaves(caller));
@@ -72,8 +87,9 @@ TEST_P(DoorRunTest, FormTypedOverTheConnectionIsWrittenIntoTheNodesSessionFolder
 }
 
 INSTANTIATE_TEST_SUITE_P(Connections, DoorRunTest,
-                         ::testing::Values(DoorRun{"StandardInputAndOutput", -1},
-                                           DoorRun{"SocketHandle", 5}),
+                         ::testing::Values(DoorRun{"StandardInputAndOutput", -1, false},
+                                           DoorRun{"SocketHandle", 5, false},
+                                           DoorRun{"DoorSysOnStandardInputAndOutput", -1, true}),
                          [](const auto& info) { return info.param.name; });
 
 TEST(DoorRun, CarrierLostMidFormWritesTheMarkedForm) {
@@ -91,6 +107,27 @@ TEST(DoorRun, CarrierLostMidFormWritesTheMarkedForm) {
   EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
             support::ExpectedArtistFile({"zork", "ann smith"}));
 }
+
+class DoorSignalTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DoorSignalTest, EndRequestMidFormWritesTheMarkedFormAndEndsAsTheSignal) {
+  ScratchDir dir, forms;
+  dir.Write("door32.sys", Door32("2", "-1", "30", "1", "2"));
+  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
+                                    forms.path().string()}});
+  FillFirstForm(caller);
+  caller.Signal(GetParam());
+  std::optional<int> status = caller.AwaitEnd();
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << *status;
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
+            support::ExpectedArtistFile({"zork", "ann smith"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DoorSignalTest, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
+                         [](const auto& info) { return std::to_string(info.param); });
 
 TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
   ScratchDir dir, forms;
