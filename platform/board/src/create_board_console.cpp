@@ -8,7 +8,6 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
 #include "board/board_backend.h"
@@ -119,7 +118,6 @@ BoardConsole Door(const BoardRequest& request) {
 BoardConsole TelnetCaller(const BoardRequest& request) {
   BoardSetup setup;
   setup.telnet = true;
-  setup.negotiate = true;
   if (request.idleMinutes > 0) setup.idleLimit = request.idleMinutes * kMinute;
   Telnet telnet(true);
   TelnetOutput out;

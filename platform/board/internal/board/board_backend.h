@@ -32,8 +32,6 @@ struct BoardSetup {
   bytestream::TerminalCaps caps{};
   // The caller's bytes carry telnet commands, and ours are escaped.
   bool telnet = false;
-  // The session runs the negotiation itself (not a board that already did).
-  bool negotiate = false;
   WindowSize size{80, 25};
   // From the start of the session; kNoLimit for none.
   screen::Nanos timeLimit = kNoLimit;
