@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -24,17 +25,27 @@
 
 namespace {
 
-std::unique_ptr<screen::Console> OpenConsole(const app::DisplayOptions& display) {
-  std::string whyNot;
-  std::unique_ptr<screen::Console> console = platform::CreateConsole(
-      {.window = display.window, .monitorAspect = display.monitorAspect}, &whyNot);
-  if (console == nullptr) std::cerr << "vorlaine-appgen: " << whyNot << '\n';
-  return console;
+platform::OpenedConsole OpenConsole(const app::DisplayOptions& display,
+                                    const std::string& outputFolder) {
+  platform::OpenedConsole opened = platform::OpenConsole({.window = display.window,
+                                                          .monitorAspect = display.monitorAspect,
+                                                          .doorFile = display.doorFile,
+                                                          .telnet = display.telnet,
+                                                          .telnetIdleMinutes = display.telnetIdleMinutes,
+                                                          .outputFolder = outputFolder});
+  if (opened.console == nullptr && !opened.whyNot.empty()) {
+    std::cerr << "vorlaine-appgen: " << opened.whyNot << '\n';
+  }
+  return opened;
 }
 
 int Start(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const app::DisplayOptions display = app::TakeDisplayOptions(args);
+  if (!display.refused.empty()) {
+    std::cerr << "vorlaine-appgen: " << display.refused << '\n';
+    return app::kUsageExitCode;
+  }
   app::RunSettings settings;
   // The operating system's files; like the console, they live until the
   // process ends.
@@ -47,11 +58,12 @@ int Start(int argc, char** argv) {
   }
   app::RecruiterAddress = settings.recruiterAddress;
   // Lives for the rest of the process: the run ends inside the console.
-  std::unique_ptr<screen::Console> console = OpenConsole(display);
-  if (console == nullptr) return 1;
+  platform::OpenedConsole opened = OpenConsole(display, settings.outputFolder);
+  if (opened.console == nullptr) return opened.exitCode;
+  std::unique_ptr<screen::Console> console = std::move(opened.console);
   screen::ConsoleBinding binding(*console);
   screen::InstallHeapOverflowHandler(&host::RemoveUnfinishedFile);
-  app::FormFileIo formFileIo{systemFiles, settings.outputFolder};
+  app::FormFileIo formFileIo{systemFiles, opened.formFolder};
   // A hang-up, a termination request or an interrupt still writes the
   // marked forms.
   console->SetEndHook([&formFileIo] { app::SaveMarkedFormsUnattended(formFileIo); });

@@ -23,6 +23,7 @@ void EscapeWriter::Number(int n) {
 }
 
 void EscapeWriter::ResetPen(const Pen& pen) {
+  if (caps_.boardSubset) return BoardPen(pen);
   Csi();
   out_ += "0;";
   AppendColourParams(out_, pen.fg, false, caps_.colour);
@@ -36,8 +37,27 @@ void EscapeWriter::ResetPen(const Pen& pen) {
   state_.pen = pen;
 }
 
+void EscapeWriter::BoardPen(const Pen& pen) {
+  // From the reset on: bold is the bright half of the foreground, so a
+  // darker colour after a bright one needs the reset anyway.
+  Csi();
+  out_ += '0';
+  if (pen.fg.index >= 8) out_ += ";1";
+  if (pen.blink) out_ += ";5";
+  out_ += ";3";
+  out_ += static_cast<char>('0' + (pen.fg.index & 7));
+  out_ += ";4";
+  out_ += static_cast<char>('0' + (pen.bg.index & 7));
+  out_ += 'm';
+  state_.pen = pen;
+}
+
 void EscapeWriter::PenFor(const TermCell& cell) {
   Pen& pen = state_.pen;
+  if (caps_.boardSubset) {
+    if (PenDraws(pen, cell)) return;
+    return BoardPen({cell.fg, cell.bg, cell.blink, 0});
+  }
   bool ink = cell.glyph != ' ';
   bool fg = ink && !(pen.fg == cell.fg);
   bool bg = !(pen.bg == cell.bg);
@@ -84,7 +104,10 @@ void EscapeWriter::PenFor(const TermCell& cell) {
 
 EscapeWriter::Move EscapeWriter::PlanMove(int column, int row) const {
   const CursorTrack& at = state_.cursor;
-  if (!at.known || at.row != row) {
+  if (caps_.boardSubset && at.known && at.exact && at.row == row && at.column == column) {
+    return {Move::None, 0, 0};
+  }
+  if (!at.known || at.row != row || caps_.boardSubset) {
     std::size_t bytes = 3;
     if (row != 1 || column != 1) bytes += Digits(row);
     if (column != 1) bytes += 1 + Digits(column);
@@ -129,7 +152,11 @@ void EscapeWriter::MoveAbsolute(int column, int row) {
 void EscapeWriter::Glyph(std::uint8_t glyph) {
   CursorTrack& at = state_.cursor;
   bool ascii = glyph >= 32 && glyph < 127;
-  if (caps_.utf8) {
+  if (caps_.cp437) {
+    // The control bytes would act, not show: their stand-ins instead.
+    out_ += glyph < 32 || glyph == 127 ? codepage::Cp437AsciiStandIn(glyph)
+                                       : static_cast<char>(glyph);
+  } else if (caps_.utf8) {
     out_ += codepage::Cp437Utf8(glyph);
     if (!ascii) at.exact = false;
   } else {

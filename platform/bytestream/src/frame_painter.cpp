@@ -151,6 +151,8 @@ class RowTrial {
     int following = NextPending(last + 1);
     std::size_t spaces = static_cast<std::size_t>(last - column + 1);
     if (following <= kColumns) spaces += MoveCostFrom(last + 1, following);
+    // Erasing a few characters (ECH) is not in a board client's subset.
+    if (!toLineEnd && caps_.boardSubset) return column - 1;
     std::size_t erase = toLineEnd ? EscapeWriter::kEraseToLineEndCost
                                   : EscapeWriter::EraseCharactersCost(end - column + 1);
     if (following <= kColumns) erase += MoveCostFrom(column, following);
@@ -216,7 +218,7 @@ class RowTrial {
   }
 
   std::size_t GlyphBytes(std::uint8_t glyph) const {
-    return caps_.utf8 ? codepage::Cp437Utf8(glyph).size() : 1;
+    return caps_.utf8 && !caps_.cp437 ? codepage::Cp437Utf8(glyph).size() : 1;
   }
 
   // Drawing the unchanged cells from..to-1 again against a column move to
@@ -326,7 +328,9 @@ void PlaceTerminalCursor(const CursorAppearance& cursor, EscapeWriter& writer) {
     if (state.cursorVisible != false) writer.ShowCursor(false);
     return;
   }
-  if (state.cursorStyle != cursor.style) writer.SetCursorStyle(cursor.style);
+  if (!writer.caps().boardSubset && state.cursorStyle != cursor.style) {
+    writer.SetCursorStyle(cursor.style);
+  }
   if (writer.caps().cursorColour && state.cursorColour != cursor.colour) {
     writer.SetCursorColour(cursor.colour);
   }

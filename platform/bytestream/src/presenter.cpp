@@ -70,7 +70,15 @@ void Presenter::Encode(const TermGrid& grid, const CursorAppearance& cursor,
   PlaceTerminalCursor(cursor, writer);
 }
 
-Presenter::Presenter(TerminalCaps caps) : caps_(caps) {}
+Presenter::Presenter(TerminalCaps caps) : caps_(caps) {
+  if (caps_.boardSubset) {
+    caps_.colour = ColourMode::Ansi16;
+    caps_.synchronizedUpdate = false;
+    caps_.repeat = false;
+    caps_.paletteQuery = false;
+    caps_.cursorColour = false;
+  }
+}
 
 std::string Presenter::Frame(const screen::Snapshot& next) {
   FillGridFromImage(next, caps_.colour, grid_);
@@ -129,7 +137,7 @@ std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& 
   // nothing the clear left there.
   TermCell blank = CellOfAttribute(' ', 0x07, next.dac, caps_.colour);
   writer.ResetPen({blank.fg, blank.bg, false});
-  writer.ResetScrollMargins();
+  if (!caps_.boardSubset) writer.ResetScrollMargins();
   if (caps_.backColourErase) {
     EraseAll(view_, blank.bg, writer);
   } else {
@@ -143,7 +151,9 @@ std::string Presenter::FirstPaint(const screen::Snapshot& next, const TermGrid& 
 }
 
 std::string Presenter::Update(const TermGrid& grid, const CursorAppearance& cursor) {
-  std::vector<RowScroll> scrolls = FindRowScrolls(view_, grid);
+  // A board client has no scroll margins.
+  std::vector<RowScroll> scrolls;
+  if (!caps_.boardSubset) scrolls = FindRowScrolls(view_, grid);
   std::optional<TermColour> clearIn;
   if (caps_.backColourErase && CellsToDraw(view_, grid) >= kCellsWorthAClear) {
     clearIn = CommonestBlankBackground(grid);

@@ -53,7 +53,7 @@ std::string Presenter::SizeNotice(int columns, int rows) {
     writer.Raw(std::string(kPaletteStringStart) + entries + std::string(kPaletteStringEnd));
   }
   writer.ResetPen({text.fg, text.bg, false});
-  writer.ResetScrollMargins();
+  if (!caps_.boardSubset) writer.ResetScrollMargins();
   writer.Raw("\x1b[2J");
   writer.ShowCursor(false);
   if (columns > 0 && rows > 0) {

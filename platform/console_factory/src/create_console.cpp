@@ -1,5 +1,6 @@
 #include "platform/create_console.h"
 
+#include "board/create_board_console.h"
 #include "terminal/create_console.h"
 #include "window_choice.h"
 
@@ -12,6 +13,23 @@ std::unique_ptr<screen::Console> CreateConsole(const ConsoleRequest& request, st
   // too was only a second try.
   if (console == nullptr && DesktopAvailable()) console = OpenWindow(request, nullptr);
   return console;
+}
+
+OpenedConsole OpenConsole(const ConsoleRequest& request) {
+  OpenedConsole opened;
+  if (!request.doorFile.empty() || request.telnet) {
+    board::BoardConsole caller = board::CreateBoardConsole({.dropFile = request.doorFile,
+                                                            .outputFolder = request.outputFolder,
+                                                            .idleMinutes = request.telnetIdleMinutes});
+    opened.console = std::move(caller.console);
+    opened.exitCode = caller.exitCode;
+    opened.whyNot = std::move(caller.whyNot);
+    opened.formFolder = std::move(caller.formFolder);
+    return opened;
+  }
+  opened.console = CreateConsole(request, &opened.whyNot);
+  opened.formFolder = request.outputFolder;
+  return opened;
 }
 
 }  // namespace platform

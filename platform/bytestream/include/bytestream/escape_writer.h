@@ -79,6 +79,9 @@ class EscapeWriter {
 
   std::string& out_;
   TerminalState& state_;
+  // The whole pen in the board subset's terms, from a reset.
+  void BoardPen(const Pen& pen);
+
   const TerminalCaps& caps_;
 };
 

@@ -34,6 +34,13 @@ struct TerminalCaps {
   // The cursor drawn in the colour OSC 12 gives it, as the PC draws it in
   // the colour of the character under it; OSC 112 takes the theme's back.
   bool cursorColour = true;
+  // The glyphs go out as the CP437 bytes themselves (a board caller's
+  // client decodes that code page); `utf8` is then not looked at.
+  bool cp437 = false;
+  // Only what every board client renders: CUP, SGR 0/1/5/7 with 30-37 and
+  // 40-47 (the bright eight as bold), ED, EL, the cursor hidden or shown.
+  // No relative moves, margins, REP, ECH, cursor shape or colour.
+  bool boardSubset = false;
 };
 
 }  // namespace bytestream
