@@ -58,6 +58,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/deploy/debian/lintian-overrides
 install(FILES ${VORLAINE_CHANGELOG_GZ} DESTINATION ${VORLAINE_DOC_DIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/ssh DESTINATION ${VORLAINE_DOC_DIR}/examples
         USE_SOURCE_PERMISSIONS)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/deploy/board DESTINATION ${VORLAINE_DOC_DIR}/examples
+        USE_SOURCE_PERMISSIONS)
 
 if(TARGET vorlaine_window)
   install(FILES ${PROJECT_SOURCE_DIR}/deploy/desktop/vorlaine-appgen.desktop
