@@ -146,10 +146,10 @@ void BoardBackend::ApplySize(WindowSize size) {
 
 void BoardBackend::TakeData(std::string_view data) {
   if (data.empty()) return;
-  std::size_t before = decoded_.size();
-  decoder_.Feed(data, Now(), decoded_);
+  std::size_t before = backlog_.bytes().size();
+  decoder_.Feed(data, Now(), backlog_.bytes());
   // Typed at a screen the caller cannot see: not acted on later.
-  if (tooSmall_) decoded_.resize(before);
+  if (tooSmall_) backlog_.bytes().resize(before);
 }
 
 bool BoardBackend::ReadConnection() {
@@ -185,27 +185,12 @@ bool BoardBackend::ReadConnection() {
   return n == static_cast<ssize_t>(readBuffer_.size());
 }
 
-void BoardBackend::MoveDecoded(screen::KeyQueue& keys) {
-  while (decodedAt_ < decoded_.size() && keys.room() > 0) {
-    keys.push_back(static_cast<std::uint8_t>(decoded_[decodedAt_++]));
-  }
-  if (decodedAt_ == decoded_.size()) {
-    decoded_.clear();
-    decodedAt_ = 0;
-  }
-}
-
 bool BoardBackend::Read(screen::KeyQueue& keys) {
-  MoveDecoded(keys);
-  while (decoded_.empty() && keys.room() > 0) {
-    bool more = ReadConnection();
-    MoveDecoded(keys);
-    if (!more) break;
-  }
-  std::size_t before = decoded_.size();
-  decoder_.Expire(Now(), decoded_);
-  if (tooSmall_) decoded_.resize(before);
-  MoveDecoded(keys);
+  backlog_.Fill(keys, [this] { return ReadConnection(); });
+  std::size_t before = backlog_.bytes().size();
+  decoder_.Expire(Now(), backlog_.bytes());
+  if (tooSmall_) backlog_.bytes().resize(before);
+  backlog_.MoveInto(keys);
   return !gone_ && !TimeUp();
 }
 

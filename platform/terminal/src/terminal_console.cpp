@@ -85,7 +85,7 @@ void TerminalBackend::ReadAnswersUntil(Nanos deadline, const std::function<bool(
   // Keys typed meanwhile are kept; the wait ends with the answer, or with a
   // read's worth of keys in front of it (the answer is then taken late).
   for (Nanos now = Now();
-       !answered() && now < deadline && decoded_.empty() && !guard_.TerminalGone();
+       !answered() && now < deadline && backlog_.empty() && !guard_.TerminalGone();
        now = Now()) {
     Nanos left = deadline - now;
     timespec timeout{static_cast<time_t>(left / 1'000'000'000),
@@ -177,7 +177,7 @@ screen::BackendEvents TerminalBackend::Poll() {
   } else if (noted.resized) {
     // What was typed before the terminal shrank was typed at a screen in
     // view: it is read before the notice goes up.
-    if (!tooSmall_ && decoded_.empty()) ReadTerminal();
+    if (!tooSmall_ && backlog_.empty()) ReadTerminal();
     CheckSize();
     events.redrawNeeded = true;
   }
@@ -231,31 +231,16 @@ void TerminalBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (!pending_.empty()) Flush();
 }
 
-void TerminalBackend::MoveDecoded(screen::KeyQueue& keys) {
-  while (decodedAt_ < decoded_.size() && keys.room() > 0) {
-    keys.push_back(static_cast<std::uint8_t>(decoded_[decodedAt_++]));
-  }
-  if (decodedAt_ == decoded_.size()) {
-    decoded_.clear();
-    decodedAt_ = 0;
-  }
-}
-
 bool TerminalBackend::Read(screen::KeyQueue& keys) {
   // The tty is read only when every key decoded before has found room, so
   // what the buffer cannot take stays in the kernel, under flow control.
-  MoveDecoded(keys);
-  while (decoded_.empty() && keys.room() > 0) {
-    bool more = ReadTerminal();
-    MoveDecoded(keys);
-    if (!more) break;
-  }
-  std::size_t before = decoded_.size();
-  decoder_.Expire(Now(), decoded_);
+  backlog_.Fill(keys, [this] { return ReadTerminal(); });
+  std::size_t before = backlog_.bytes().size();
+  decoder_.Expire(Now(), backlog_.bytes());
   // A lone Esc read before the terminal shrank still counts.
   if (!pendingBeforeNotice_) DropWhileTooSmall(before);
   if (!decoder_.Deadline()) pendingBeforeNotice_ = false;
-  MoveDecoded(keys);
+  backlog_.MoveInto(keys);
   return !guard_.TerminalGone();
 }
 
@@ -274,9 +259,9 @@ bool TerminalBackend::ReadTerminal() {
     MarkGone();  // hang-up: end of file or EIO
     return false;
   }
-  std::size_t before = decoded_.size();
+  std::size_t before = backlog_.bytes().size();
   decoder_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(n)), Now(),
-                decoded_);
+                backlog_.bytes());
   TakeAnswers();
   DropWhileTooSmall(before);
   if (tooSmall_) pendingBeforeNotice_ = false;
@@ -285,7 +270,7 @@ bool TerminalBackend::ReadTerminal() {
 
 void TerminalBackend::DropWhileTooSmall(std::size_t before) {
   // Typed at a screen nobody can see: dropped, not acted on later.
-  if (tooSmall_) decoded_.resize(before);
+  if (tooSmall_) backlog_.bytes().resize(before);
 }
 
 void TerminalBackend::MarkGone() { guard_.MarkTerminalGone(); }

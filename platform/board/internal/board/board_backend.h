@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "board/telnet.h"
+#include "bytestream/key_backlog.h"
 #include "bytestream/key_decoder.h"
 #include "bytestream/presenter.h"
 #include "host/signal_policy.h"
@@ -65,7 +66,6 @@ class BoardBackend final : public screen::ConsoleBackend {
   bool ReadConnection();
   void TakeData(std::string_view data);
   void ApplySize(WindowSize size);
-  void MoveDecoded(screen::KeyQueue& keys);
   // Whole, escaped where the caller speaks telnet.
   void Send(std::string_view bytes);
   void SendRaw(std::string_view bytes);
@@ -85,8 +85,7 @@ class BoardBackend final : public screen::ConsoleBackend {
   bool gone_ = false;
   bool tooSmall_ = false;
   bool resized_ = false;  // since the last Poll
-  std::string decoded_;
-  std::size_t decodedAt_ = 0;
+  bytestream::KeyBacklog backlog_;  // decoded keys not yet in the type-ahead buffer
   std::array<char, 4096> readBuffer_{};
 };
 

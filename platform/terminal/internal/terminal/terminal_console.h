@@ -23,6 +23,7 @@
 #include <string_view>
 
 #include "screen/console_backend.h"
+#include "bytestream/key_backlog.h"
 #include "bytestream/key_decoder.h"
 #include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
@@ -75,7 +76,6 @@ class TerminalBackend final : public screen::ConsoleBackend {
   // everything is drawn anew.
   void TakeAnswers();
   // Moves decoded keys into `keys` while there is room.
-  void MoveDecoded(screen::KeyQueue& keys);
   // Reads the tty once (without blocking) and decodes what came; false when
   // there is nothing more to read now.
   bool ReadTerminal();
@@ -117,11 +117,10 @@ class TerminalBackend final : public screen::ConsoleBackend {
   bool firstFrameShown_ = false;
   // The decoder holds bytes (a lone Esc) read before the notice went up.
   bool pendingBeforeNotice_ = false;
-  // Decoded keys not yet in the type-ahead buffer, from `decodedAt_` on: at
-  // most one read's worth, since the tty is read only once they are gone.
-  std::string decoded_;
+  // Decoded keys not yet in the type-ahead buffer: at most one read's
+  // worth, since the tty is read only once they are gone.
+  bytestream::KeyBacklog backlog_;
   std::array<char, 4096> readBuffer_{};  // off the stack, which may be small
-  std::size_t decodedAt_ = 0;
 };
 
 }  // namespace terminal
