@@ -19,15 +19,28 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
     if (whyNot != nullptr) *whyNot = std::string(what) + ": " + Sdl().GetError();
     return false;
   };
+  monitorAspect_ = monitorAspect;
   SDL_Rect usable{0, 0, 720, 400};
   Sdl().GetDisplayUsableBounds(0, &usable);
-  PictureSize size = FirstWindowSize({usable.w, usable.h}, monitorAspect);
+  PictureSize size = FirstWindowSize({usable.w, usable.h}, {0, 0}, monitorAspect);
   window_ = Sdl().CreateWindow("vorlaine-appgen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return fail("cannot open a window");
+  PictureSize logical = LogicalPicture(monitorAspect);
+  Sdl().SetWindowMinimumSize(window_, logical.width, logical.height);
+  // The frame is known once the window manager has framed the window: a
+  // size that runs off the usable area with it is made smaller.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (Sdl().GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    PictureSize framed =
+        FirstWindowSize({usable.w, usable.h}, {left + right, top + bottom}, monitorAspect);
+    if (framed != size) {
+      Sdl().SetWindowSize(window_, framed.width, framed.height);
+      Sdl().SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
   renderer_ = Sdl().CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) return fail("cannot draw in the window");
-  PictureSize logical = LogicalPicture(monitorAspect);
   // Whole multiples only, with black bars round them: every VGA pixel the
   // same size.
   Sdl().RenderSetLogicalSize(renderer_, logical.width, logical.height);
@@ -58,6 +71,13 @@ void SdlDisplay::Repaint() {
   Sdl().RenderClear(renderer_);
   Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
   Sdl().RenderPresent(renderer_);
+}
+
+void SdlDisplay::Resized(int width, int height) {
+  // Below the picture's own size whole multiples would crop it.
+  Sdl().RenderSetIntegerScale(
+      renderer_, FitsWholeMultiples({width, height}, monitorAspect_) ? SDL_TRUE : SDL_FALSE);
+  Repaint();
 }
 
 void SdlDisplay::ToggleFullScreen() {

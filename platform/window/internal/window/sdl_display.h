@@ -1,7 +1,9 @@
 #pragma once
 
 // The window itself: an SDL window, its renderer and the streaming texture
-// the VGA picture goes into. Letterboxed at integer scales when resized.
+// the VGA picture goes into. Letterboxed at integer scales when resized;
+// never smaller than the picture where the window manager keeps the
+// minimum size, and scaled down whole where a window is smaller anyway.
 
 #include <SDL.h>
 
@@ -26,6 +28,8 @@ class SdlDisplay {
   void Show(const vga::VgaImage& image, const vga::PixelRect& changed);
   // Shows the last picture again (after the window was uncovered or resized).
   void Repaint();
+  // The window's inside is now `width` x `height`.
+  void Resized(int width, int height);
   void ToggleFullScreen();
   Uint32 WindowId() const;
 
@@ -33,6 +37,7 @@ class SdlDisplay {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool monitorAspect_ = false;
 };
 
 }  // namespace window
