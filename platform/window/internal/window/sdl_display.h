@@ -4,6 +4,9 @@
 // the VGA picture goes into. Letterboxed at integer scales when resized;
 // never smaller than the picture where the window manager keeps the
 // minimum size, and scaled down whole where a window is smaller anyway.
+// At square pixels the window's own surface takes the picture, scaled by
+// our blit, and only the changed rectangles go to the screen; the 4:3
+// stretch, smoothed, goes through a renderer and its texture.
 
 #include <SDL.h>
 
@@ -38,6 +41,13 @@ class SdlDisplay {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool monitorAspect_ = false;
+  // The surface route: the picture last shown (the pixel display's, which
+  // outlives this) and whether the window already shows it all.
+  bool surfaceRoute_ = false;
+  const vga::VgaImage* image_ = nullptr;
+  // Draws `changed` of the last picture through the surface, or all of it
+  // on black with `whole`.
+  void DrawOnSurface(const vga::PixelRect& changed, bool whole);
 };
 
 }  // namespace window
