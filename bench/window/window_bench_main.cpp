@@ -1,6 +1,6 @@
 // The benchmarks of the PC window: the renderer's time per frame, the
-// window's first frame after start, and its idle CPU per 10 s in the menu
-// and in a field (cursor blinking). The window runs under a private Xvfb
+// window's first frame after start, and its idle CPU and wake-ups per 10 s
+// in the menu and in a field (cursor blinking). The window runs under a private Xvfb
 // when there is one (SDL then sleeps in the X connection as on a desktop),
 // else under SDL's dummy driver, which polls every millisecond by itself.
 // Measures only: nothing here fails.
@@ -176,6 +176,21 @@ std::int64_t CpuNanos(pid_t pid) {
   return total;
 }
 
+// Times the threads of a process went to sleep so far (voluntary context
+// switches): each is one wake-up later.
+std::int64_t Sleeps(pid_t pid) {
+  std::int64_t total = 0;
+  std::error_code ec;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(24));
+    }
+  }
+  return total;
+}
+
 // A private X server for the runs, if Xvfb is installed.
 class PrivateDesktop {
  public:
@@ -222,6 +237,7 @@ class PrivateDesktop {
 struct IdleFigures {
   std::optional<double> firstFrameMs;
   std::optional<double> idleMsPer10s;
+  std::optional<double> wakeUpsPer10s;
 };
 
 IdleFigures MeasureIdle(bool intoAField) {
@@ -233,8 +249,10 @@ IdleFigures MeasureIdle(bool intoAField) {
     // The title rise and the form's drop are over after 2 s.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::int64_t before = CpuNanos(run.pid);
+    std::int64_t sleepsBefore = Sleeps(run.pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     f.idleMsPer10s = (CpuNanos(run.pid) - before) / 1e6;
+    f.wakeUpsPer10s = static_cast<double>(Sleeps(run.pid) - sleepsBefore);
   }
   StopWindowRun(run);
   return f;
@@ -273,5 +291,8 @@ int main(int argc, char** argv) {
               Figure(menu.idleMsPer10s, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in a field:  %s (the cursor blinks: 8.8 frames a second)\n",
               Figure(field.idleMsPer10s, "%.1f ms").c_str());
+  std::printf("  wake-ups per 10 s, in the menu: %s\n", Figure(menu.wakeUpsPer10s, "%.0f").c_str());
+  std::printf("  wake-ups per 10 s, in a field:  %s (the cursor blinks: 88 edges)\n",
+              Figure(field.wakeUpsPer10s, "%.0f").c_str());
   return 0;
 }
