@@ -163,32 +163,38 @@ void StopWindowRun(WindowRun& run) {
   if (!run.dir.empty()) std::filesystem::remove_all(run.dir);
 }
 
-// CPU time of every thread of a process so far, in nanoseconds.
-std::int64_t CpuNanos(pid_t pid) {
+// The sum over every thread of a process of what `count` reads from the
+// thread's folder in /proc.
+template <typename Count>
+std::int64_t SumOverThreads(pid_t pid, Count count) {
   std::int64_t total = 0;
   std::error_code ec;
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "schedstat");
-    std::int64_t onCpu = 0;
-    if (in >> onCpu) total += onCpu;
+    total += count(task.path());
   }
   return total;
+}
+
+// CPU time of every thread of a process so far, in nanoseconds.
+std::int64_t CpuNanos(pid_t pid) {
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream in(task / "schedstat");
+    std::int64_t onCpu = 0;
+    return in >> onCpu ? onCpu : 0;
+  });
 }
 
 // Times the threads of a process went to sleep so far (voluntary context
 // switches): each is one wake-up later.
 std::int64_t Sleeps(pid_t pid) {
-  std::int64_t total = 0;
-  std::error_code ec;
-  for (const auto& task :
-       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "status");
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream in(task / "status");
     for (std::string line; std::getline(in, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stoll(line.substr(24));
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stoll(line.substr(24));
     }
-  }
-  return total;
+    return 0LL;
+  });
 }
 
 // A private X server for the runs, if Xvfb is installed.
