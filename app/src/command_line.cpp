@@ -78,8 +78,9 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
 void WriteVersion(std::ostream& out) {
   out << kProgramName << ' ' << VORLAINE_VERSION << "\n"
       << "Copyright (c) 2026 the vorlaine-appgen authors.\n"
-         "Free software under the MIT licence (see the LICENSE file); the window\n"
-         "mode's font is under the SIL Open Font License 1.1. There is NO WARRANTY.\n";
+         "Free software under the MIT licence (see the LICENSE file). The window's\n"
+         "font, the IBM VGA 9x16 of the Ultimate Oldschool PC Font Pack by VileR,\n"
+         "is under CC BY-SA 4.0. There is NO WARRANTY.\n";
 }
 
 // Whether the answer went out in full; errno was cleared before it was

@@ -1,6 +1,6 @@
 // The benchmarks of the PC window: the renderer's time per frame, the
-// window's first frame after start, and its idle CPU per 10 s in the menu
-// and in a field (cursor blinking). The window runs under a private Xvfb
+// window's first frame after start, and its idle CPU and wake-ups per 10 s
+// in the menu and in a field (cursor blinking). The window runs under a private Xvfb
 // when there is one (SDL then sleeps in the X connection as on a desktop),
 // else under SDL's dummy driver, which polls every millisecond by itself.
 // Measures only: nothing here fails.
@@ -14,12 +14,14 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <random>
@@ -66,18 +68,31 @@ std::int64_t MonotonicNanos() {
   return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
-// The window backend that reports its first picture through a pipe and,
-// if asked, opens the rip form and types into its first field once the
-// program waits for keys.
+// Where a run goes: it stays in the menu, types into the rip form's first
+// field, or leaves at once to the credit.
+enum class Route { Menu, Field, Credit };
+
+// The window backend that reports its first picture through a pipe and
+// follows its route once the program waits for keys; on the way to the
+// credit it reports the moment of every picture at the end.
 class BenchWindowBackend : public window::WindowBackend {
  public:
-  BenchWindowBackend(int reportFd, std::int64_t start, bool intoAField)
+  BenchWindowBackend(int reportFd, std::int64_t start, Route route)
       : WindowBackend(window::WindowOptions{}),
-        reportFd_(reportFd), start_(start), intoAField_(intoAField) {}
+        reportFd_(reportFd), start_(start), intoAField_(route == Route::Field),
+        toTheCredit_(route == Route::Credit) {}
+
+  [[noreturn]] void End(int code, std::string_view report) override {
+    const auto bytes = static_cast<ssize_t>(shownAt_.size() * sizeof shownAt_[0]);
+    if (toTheCredit_ && write(reportFd_, shownAt_.data(), bytes) != bytes) _exit(3);
+    close(reportFd_);
+    WindowBackend::End(code, report);
+  }
 
  protected:
   bool Show(const screen::Snapshot& snapshot) override {
     bool shown = WindowBackend::Show(snapshot);
+    if (toTheCredit_) shownAt_.push_back(MonotonicNanos());
     if (!reported_) {
       reported_ = true;
       std::int64_t took = MonotonicNanos() - start_;
@@ -99,6 +114,18 @@ class BenchWindowBackend : public window::WindowBackend {
       std::snprintf(text.text.text, sizeof text.text.text, "zork");
       Push(text);
     }
+    if (wakeOnInput && toTheCredit_ && keysTaken_ && keysSent_ < 2 &&
+        deadline == std::numeric_limits<screen::Nanos>::max()) {
+      // Esc leaves to the saving screen, a typed space ends that.
+      if (keysSent_++ == 0) {
+        Push(KeyDown(SDLK_ESCAPE));
+      } else {
+        SDL_Event space{};
+        space.type = SDL_TEXTINPUT;
+        space.text.text[0] = ' ';
+        Push(space);
+      }
+    }
     WindowBackend::Await(deadline, wakeOnInput);
   }
 
@@ -114,6 +141,9 @@ class BenchWindowBackend : public window::WindowBackend {
   int reportFd_;
   std::int64_t start_;
   bool intoAField_;
+  bool toTheCredit_;
+  int keysSent_ = 0;
+  std::vector<std::int64_t> shownAt_;
   bool reported_ = false;
   bool keysTaken_ = false;  // every key so far is in the program's hands
 };
@@ -125,7 +155,7 @@ struct WindowRun {
 };
 
 // Starts the program in a window in a child process, in a scratch folder.
-WindowRun StartWindowRun(bool intoAField) {
+WindowRun StartWindowRun(Route route) {
   WindowRun run;
   char pattern[] = "/tmp/vorlaine-window-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return run;
@@ -139,7 +169,7 @@ WindowRun StartWindowRun(bool intoAField) {
     if (!window::LoadSdl(nullptr)) _exit(89);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
-    auto* backend = new BenchWindowBackend(fds[1], start, intoAField);
+    auto* backend = new BenchWindowBackend(fds[1], start, route);
     if (!backend->Open(nullptr)) _exit(91);
     auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
     static screen::ConsoleBinding binding(*console);
@@ -162,17 +192,38 @@ void StopWindowRun(WindowRun& run) {
   if (!run.dir.empty()) std::filesystem::remove_all(run.dir);
 }
 
-// CPU time of every thread of a process so far, in nanoseconds.
-std::int64_t CpuNanos(pid_t pid) {
+// The sum over every thread of a process of what `count` reads from the
+// thread's folder in /proc.
+template <typename Count>
+std::int64_t SumOverThreads(pid_t pid, Count count) {
   std::int64_t total = 0;
   std::error_code ec;
   for (const auto& task :
        std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "schedstat");
-    std::int64_t onCpu = 0;
-    if (in >> onCpu) total += onCpu;
+    total += count(task.path());
   }
   return total;
+}
+
+// CPU time of every thread of a process so far, in nanoseconds.
+std::int64_t CpuNanos(pid_t pid) {
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream in(task / "schedstat");
+    std::int64_t onCpu = 0;
+    return in >> onCpu ? onCpu : 0;
+  });
+}
+
+// Times the threads of a process went to sleep so far (voluntary context
+// switches): each is one wake-up later.
+std::int64_t Sleeps(pid_t pid) {
+  return SumOverThreads(pid, [](const std::filesystem::path& task) {
+    std::ifstream in(task / "status");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stoll(line.substr(24));
+    }
+    return 0LL;
+  });
 }
 
 // A private X server for the runs, if Xvfb is installed.
@@ -221,22 +272,50 @@ class PrivateDesktop {
 struct IdleFigures {
   std::optional<double> firstFrameMs;
   std::optional<double> idleMsPer10s;
+  std::optional<double> wakeUpsPer10s;
 };
 
-IdleFigures MeasureIdle(bool intoAField) {
+IdleFigures MeasureIdle(Route route) {
   IdleFigures f;
-  WindowRun run = StartWindowRun(intoAField);
+  WindowRun run = StartWindowRun(route);
   std::int64_t took = 0;
   if (run.pid > 0 && read(run.reportFd, &took, sizeof took) == sizeof took) {
     f.firstFrameMs = took / 1e6;
     // The title rise and the form's drop are over after 2 s.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::int64_t before = CpuNanos(run.pid);
+    std::int64_t sleepsBefore = Sleeps(run.pid);
     std::this_thread::sleep_for(std::chrono::seconds(10));
     f.idleMsPer10s = (CpuNanos(run.pid) - before) / 1e6;
+    f.wakeUpsPer10s = static_cast<double>(Sleeps(run.pid) - sleepsBefore);
   }
   StopWindowRun(run);
   return f;
+}
+
+// The gaps between the last six pictures of a run to the credit (the
+// saving screen, the four phases of the credit and its final picture),
+// in milliseconds; empty when the run did not get there.
+std::vector<double> CreditPhaseGaps() {
+  std::vector<double> gaps;
+  WindowRun run = StartWindowRun(Route::Credit);
+  std::int64_t took = 0;
+  std::vector<std::int64_t> shownAt;
+  if (run.pid > 0 && read(run.reportFd, &took, sizeof took) == sizeof took) {
+    std::int64_t at = 0;
+    // A run that does not get there in 20 s is not waited for.
+    pollfd ready{run.reportFd, POLLIN, 0};
+    while (poll(&ready, 1, 20'000) == 1 && read(run.reportFd, &at, sizeof at) == sizeof at) {
+      shownAt.push_back(at);
+    }
+  }
+  StopWindowRun(run);
+  const std::size_t phases = 6;  // the four phases, the picture before and the end
+  for (std::size_t i = shownAt.size() >= phases ? shownAt.size() - phases + 1 : shownAt.size();
+       i < shownAt.size(); ++i) {
+    gaps.push_back((shownAt[i] - shownAt[i - 1]) / 1e6);
+  }
+  return gaps;
 }
 
 std::string Figure(const std::optional<double>& v, const char* format) {
@@ -264,13 +343,21 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     driver = "dummy (no Xvfb; SDL polls every 1 ms there)";
   }
-  IdleFigures menu = MeasureIdle(false);
-  IdleFigures field = MeasureIdle(true);
+  IdleFigures menu = MeasureIdle(Route::Menu);
+  IdleFigures field = MeasureIdle(Route::Field);
+  const std::vector<double> credit = CreditPhaseGaps();
   std::printf("\nThe PC window, video driver %s:\n", driver.c_str());
   std::printf("  first frame after start:        %s\n", Figure(menu.firstFrameMs, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in the menu: %s\n",
               Figure(menu.idleMsPer10s, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in a field:  %s (the cursor blinks: 8.8 frames a second)\n",
               Figure(field.idleMsPer10s, "%.1f ms").c_str());
+  std::printf("  wake-ups per 10 s, in the menu: %s\n", Figure(menu.wakeUpsPer10s, "%.0f").c_str());
+  std::printf("  wake-ups per 10 s, in a field:  %s (the cursor blinks: 88 edges)\n",
+              Figure(field.wakeUpsPer10s, "%.0f").c_str());
+  std::string gaps;
+  for (double g : credit) gaps += Figure(g, "%.1f ms ");
+  std::printf("  the credit's phases apart:      %s\n",
+              gaps.empty() ? "not measured (the run did not reach the credit)" : gaps.c_str());
   return 0;
 }

@@ -31,6 +31,14 @@
 //     with no console operation between, is a polling loop: it sleeps until
 //     the next retrace start or a key, whichever comes first.
 //   - NextKey and WaitForKey sleep until a key; Wait for its time.
+//   - Waits keep time. A Wait that follows another with only screen writes
+//     between (video memory, the cursor, the mode, the DAC) ends its length
+//     after the previous one's deadline, not after the moment it was asked
+//     for: the time the backend took to show a picture, or to wake, is not
+//     added to every step of an effect. A key or status operation between
+//     starts a new chain, and so does a wait asked for a frame or more after
+//     the previous deadline: showing and waking take less than a frame, so
+//     the program itself was busy.
 //
 // Events. The backend's Poll is asked, and its reports are acted on,
 // at these points only: every KeyAvailable, NextKey and WaitForKey, and at
@@ -68,6 +76,8 @@ bool Shows(const Snapshot& shown, const Machine& m) {
 }
 
 }  // namespace
+
+void Console::BreakWaitChain() { waitChainDeadline_ = kNoDeadline; }
 
 void Console::Operation() {
   ++operations_;
@@ -134,6 +144,7 @@ void Console::Block(Nanos deadline, bool endsOnKey) {
 
 // 3DAh (R): Input Status #1; bit 3 is set while the vertical retrace runs.
 std::uint8_t Console::ReadInputStatus() {
+  BreakWaitChain();
   Nanos now = backend_->Now();
   std::int64_t interval = StatusInterval(now);
   if (interval == lastStatusInterval_) {
@@ -150,6 +161,7 @@ std::uint8_t Console::ReadInputStatus() {
 
 bool Console::KeyAvailable() {
   Operation();
+  BreakWaitChain();
   ActOnEvents();
   TakeInput();
   if (!machine_.keys.empty()) return true;
@@ -161,6 +173,7 @@ bool Console::KeyAvailable() {
 
 void Console::WaitForKey() {
   Operation();
+  BreakWaitChain();
   ActOnEvents();
   TakeInput();
   if (machine_.keys.empty()) Block(kForever, true);
@@ -177,7 +190,14 @@ void Console::Wait(std::uint32_t microseconds) {
   Operation();
   ++waitsAsked_;
   lastWaitMicroseconds_ = microseconds;
-  Block(backend_->Now() + static_cast<Nanos>(microseconds) * 1000, false);
+  const Nanos now = backend_->Now();
+  const Nanos length = static_cast<Nanos>(microseconds) * 1000;
+  Nanos from = now;
+  if (waitChainDeadline_ != kNoDeadline && now - waitChainDeadline_ < FrameClock::kPeriod) {
+    from = waitChainDeadline_;
+  }
+  waitChainDeadline_ = from + length;
+  Block(waitChainDeadline_, false);
 }
 
 void Console::FinalShow() {

@@ -54,12 +54,12 @@ check_layout() {
   if [ "$window" = 1 ]; then
     check_file "$desktop"
     check_file "$icon"
-    grep -q "SIL OPEN FONT LICENSE" "$doc/copyright" || fail "the font's licence is not in copyright"
+    grep -q "Attribution-ShareAlike 4.0" "$doc/copyright" || fail "the font's licence is not in copyright"
     desktop-file-validate "$desktop" || fail "desktop entry: desktop-file-validate"
   else
     [ ! -e "$desktop" ] || fail "a desktop entry without the window backend"
     [ ! -e "$icon" ] || fail "an icon without the window backend"
-    if grep -q "SIL OPEN FONT LICENSE" "$doc/copyright"; then
+    if grep -q "Attribution-ShareAlike 4.0" "$doc/copyright"; then
       fail "the font's licence without the window backend"
     fi
   fi

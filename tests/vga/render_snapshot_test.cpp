@@ -53,28 +53,28 @@ using GlyphLine = std::pair<std::uint8_t, int>;
 
 TEST(RenderSnapshot, DrawsTheGlyphRowsWithTheNinthColumnOnlyInTheLineDrawingRange) {
   const support::TestCase<GlyphLine, std::string> cases[] = {
-      {{0x41, 0}, ".........", "A: blank top lines, 2-pixel strokes"},
-      {{0x41, 2}, ".#####..."},
-      {{0x41, 4}, "##...##.."},
+      {{0x41, 0}, ".........", "A: blank top lines, a peak, 2-pixel strokes"},
+      {{0x41, 2}, "...#....."},
+      {{0x41, 4}, ".##.##..."},
       {{0x41, 7}, "#######.."},
       {{0x41, 12}, "........."},
       {{0xC4, 6}, ".........", "single horizontal line: joins across the 9th column"},
       {{0xC4, 7}, "#########"},
-      {{0xC4, 8}, "#########"},
-      {{0xC9, 5}, ".########", "double corner: the joining strokes reach the right edge"},
-      {{0xC9, 8}, ".##.#####"},
-      {{0xC9, 15}, ".##.##..."},
+      {{0xC4, 8}, "........."},
+      {{0xC9, 5}, "..#######", "double corner: the joining strokes reach the right edge"},
+      {{0xC9, 7}, "..##.####"},
+      {{0xC9, 15}, "..##.##.."},
       {{0xB3, 0}, "...##....", "vertical line: reaches top and bottom"},
       {{0xB3, 15}, "...##...."},
-      {{0xB1, 0}, "#.#.#.#..", "shade below C0h: ink in the 8th column, paper in the 9th"},
-      {{0xB1, 1}, ".#.#.#.#."},
+      {{0xB1, 0}, ".#.#.#.#.", "shade below C0h: ink in the 8th column, paper in the 9th"},
+      {{0xB1, 1}, "#.#.#.#.."},
       {{0xDB, 0}, "#########", "full block: the last of the range, solid"},
       {{0xDB, 15}, "#########"},
-      {{0xDC, 7}, ".........", "lower half block"},
-      {{0xDC, 8}, "#########"},
-      {{0xDF, 7}, "#########", "upper half block"},
-      {{0xDF, 8}, "........."},
-      {{0xE0, 5}, ".####.#..", "alpha: past the range, the 9th column is paper again"},
+      {{0xDC, 6}, ".........", "lower half block"},
+      {{0xDC, 7}, "#########"},
+      {{0xDF, 6}, "#########", "upper half block"},
+      {{0xDF, 7}, "........."},
+      {{0xF1, 11}, "########.", "plus-minus: past the range, the 9th column is paper again"},
   };
   support::ExpectAllMatch(cases, [](GlyphLine glyphLine) {
     screen::Snapshot s = BlankScreen();
@@ -105,8 +105,8 @@ TEST(RenderSnapshot, HorizontalLinesJoinAcrossCellsButLettersStayApart) {
   }
   // The shade's ink in its 8th column does not spill into the 9th.
   for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(image.Pixel(c * kCellWidth + 7, kCellHeight + 1), kLightGrey);
-    EXPECT_EQ(image.Pixel(c * kCellWidth + 8, kCellHeight + 1), kBlack);
+    EXPECT_EQ(image.Pixel(c * kCellWidth + 7, kCellHeight), kLightGrey);
+    EXPECT_EQ(image.Pixel(c * kCellWidth + 8, kCellHeight), kBlack);
   }
 }
 

@@ -80,6 +80,11 @@ class ScriptedWindowBackend : public WindowBackend {
     }
     WindowBackend::Await(deadline, wakeOnInput);
   }
+  // The run's normal end: the final screen stays until the next step.
+  [[noreturn]] void End(int code, std::string_view report) override {
+    PostNextStep();
+    WindowBackend::End(code, report);
+  }
 
  private:
   void PostNextStep() {
@@ -209,12 +214,16 @@ TEST_F(WindowRunTest, ATypedRunReachesTheSavingScreenAndWritesTheForm) {
   steps.push_back({KeyDown(SDLK_ESCAPE)});  // back to the menu
   steps.push_back({KeyDown(SDLK_ESCAPE)});  // leave: the saving screen
   steps.push_back(Typed(" "));              // and the key that ends it
+  steps.push_back({KeyDown(SDLK_SPACE)});   // a key on the credit, which the window keeps
   RunResult r = RunInWindow(dir_, steps);
   EXPECT_EQ(r.signal, 0);
   EXPECT_EQ(r.exitCode, 0);
   ASSERT_EQ(r.shownBeforeStep.size(), steps.size());
-  // The window showed the saving screen before the last key.
-  const ScreenText& saving = r.shownBeforeStep.back();
+  // The credit was in the window when the run had ended.
+  const ScreenText& credit = r.shownBeforeStep.back();
+  EXPECT_EQ(Row(credit, 1).substr(19, 41), "qel zentrik '97 v1.0 was coded for qel by") << Row(credit, 1);
+  // The window showed the saving screen before the key that ended it.
+  const ScreenText& saving = r.shownBeforeStep[steps.size() - 2];
   EXPECT_EQ(Row(saving, 21).substr(14, 19), "saving: rip_app.qel") << Row(saving, 21);
   EXPECT_NE(Row(saving, 23).find("press space to return to operating system"), std::string::npos)
       << Row(saving, 23);
@@ -222,11 +231,12 @@ TEST_F(WindowRunTest, ATypedRunReachesTheSavingScreenAndWritesTheForm) {
   EXPECT_EQ(Read("rip_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
-TEST_F(WindowRunTest, ClosingTheWindowInAFieldSavesTheMarkedFormAsAHangUp) {
+TEST_F(WindowRunTest, ClosingTheWindowInAFieldSavesTheMarkedFormAndEndsWithZero) {
   std::deque<Step> steps = FillTheRipForm();
   steps.push_back({Quit()});
   RunResult r = RunInWindow(dir_, steps);
-  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0);
   // Closed while the form, typed into, was in the window.
   ASSERT_EQ(r.shownBeforeStep.size(), steps.size());
   EXPECT_NE(Row(r.shownBeforeStep.back(), 4).find("[ann smith"), std::string::npos)
@@ -285,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Signals, WindowSignalInSaveTest,
 
 TEST_F(WindowRunTest, ClosingTheWindowInTheMenuWithNothingMarkedWritesNothing) {
   RunResult r = RunInWindow(dir_, {{KeyDown(SDLK_DOWN)}, {Quit()}});
-  EXPECT_EQ(r.signal, SIGHUP);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(Names().empty());
 }
 

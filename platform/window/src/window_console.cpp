@@ -88,8 +88,22 @@ bool WindowBackend::Read(screen::KeyQueue& keys) {
   return true;
 }
 
-void WindowBackend::NoteEndRequest(int signal) {
+void WindowBackend::NoteEndRequest(int signal, bool byClose) {
+  // The core acts on the first request only: it decides how the run ends.
+  if (!anyEndNoted_) {
+    anyEndNoted_ = true;
+    endByClose_ = byClose;
+  }
   if (endRequest_ == 0) endRequest_ = signal;
+}
+
+void WindowBackend::HandleWindowChange(const SDL_WindowEvent& event) {
+  // The texture still holds the picture: the window draws it again.
+  if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    display_.Resized(event.data1, event.data2);
+  } else if (event.event == SDL_WINDOWEVENT_EXPOSED && pixels_.HasPicture()) {
+    display_.Repaint();
+  }
 }
 
 WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
@@ -99,19 +113,16 @@ WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      // Closing the window is a hang-up.
-      NoteEndRequest(screen::kHangUpSignal);
+      // Closing the window goes the way a hang-up goes (the end hook saves
+      // the marked forms), but ends the run as the user's own end.
+      NoteEndRequest(screen::kHangUpSignal, true);
       return EventKind::Report;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        NoteEndRequest(screen::kHangUpSignal);
+        NoteEndRequest(screen::kHangUpSignal, true);
         return EventKind::Report;
       }
-      // The texture still holds the picture: the window draws it again.
-      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        if (pixels_.HasPicture()) display_.Repaint();
-      }
+      HandleWindowChange(event.window);
       return EventKind::Other;
     case SDL_KEYDOWN: {
       SDL_Keycode key = event.key.keysym.sym;
@@ -143,13 +154,50 @@ void WindowBackend::PushKeys(std::string_view bytes) {
   for (char k : bytes) pendingKeys_.push_back(static_cast<std::uint8_t>(k));
 }
 
+FinalScreenEnd WindowBackend::KeepFinalScreen(Nanos time) {
+  const Nanos until = Now() + time;
+  for (;;) {
+    Blink();
+    Nanos now = Now();
+    if (now >= until) return FinalScreenEnd::TimeUp;
+    SDL_Event event;
+    const Nanos wake = std::min(until, pixels_.NextBlinkChange(now));
+    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, wake)) == 0) continue;
+    if (event.type == endSignals_.EventType()) return FinalScreenEnd::Close;
+    switch (event.type) {
+      case SDL_QUIT:
+        return FinalScreenEnd::Close;
+      case SDL_KEYDOWN:
+        return FinalScreenEnd::Key;
+      case SDL_MOUSEBUTTONDOWN:
+        return FinalScreenEnd::Click;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return FinalScreenEnd::Close;
+        HandleWindowChange(event.window);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 void WindowBackend::End(int code, std::string_view report) {
-  if (!DisplayLost()) Sdl().Quit();
+  // A normal end leaves its last screen (the credit) in view a while; not
+  // when the user closed the window, nor after a failure. A display that is
+  // gone is not touched again.
+  if (!DisplayLost()) {
+    if (code == 0 && report.empty() && !anyEndNoted_ && pixels_.HasPicture()) {
+      KeepFinalScreen(kFinalScreenTime);
+    }
+    Sdl().Quit();
+  }
   host::EndProcess(code, report);
 }
 
 void WindowBackend::EndBySignal(int signal) {
-  if (!DisplayLost()) Sdl().Quit();
+  if (DisplayLost()) host::DieOfSignal(signal);
+  if (endByClose_ && signal == screen::kHangUpSignal) End(0, {});
+  Sdl().Quit();
   host::DieOfSignal(signal);
 }
 

@@ -114,6 +114,8 @@ class Console {
 
   // The pacing core (console_pacing.cpp).
   void Operation();
+  // A key or status operation: the next Wait counts from its own moment.
+  void BreakWaitChain();
   void ActOnEvents();
   void TakeInput();
   bool Unshown() const;
@@ -139,6 +141,8 @@ class Console {
   std::uint64_t operations_ = 0;
   std::uint64_t emptyPollAt_ = kNoOperation;  // operation of the last empty KeyAvailable
   std::int64_t lastStatusInterval_ = -1;
+  static constexpr Nanos kNoDeadline = -1;
+  Nanos waitChainDeadline_ = kNoDeadline;  // of the last Wait, while only writes followed
   int endRequest_ = 0;
   bool redrawNeeded_ = false;
   bool inputGone_ = false;

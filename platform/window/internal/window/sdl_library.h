@@ -17,7 +17,9 @@ namespace window {
   X(GetWindowFlags) X(GetWindowID) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit)     \
   X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderPresent)                         \
   X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint) X(SetRenderDrawColor)       \
-  X(SetWindowFullscreen) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)
+  X(SetWindowFullscreen) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)        \
+  X(GetWindowBordersSize) X(SetWindowMinimumSize) X(SetWindowPosition) X(SetWindowSize)   \
+  X(GetWindowSurface) X(UpdateWindowSurfaceRects)
 
 // SDL's functions that the window uses, by their names without "SDL_".
 struct SdlLibrary {

@@ -21,8 +21,17 @@
 
 namespace window {
 
+// What ended the wait on the final screen.
+enum class FinalScreenEnd { TimeUp, Key, Click, Close };
+
+// How long the window keeps the final screen after a normal end.
+inline constexpr screen::Nanos kFinalScreenTime = 3'000'000'000;
+
 // Only one may exist at a time. SDL's video subsystem must be up, and the
-// console ends the process (through SDL_Quit) when the run ends.
+// console ends the process (through SDL_Quit) when the run ends. Closing
+// the window is the user's own end: the end hook saves the marked forms,
+// then the run ends with 0. After a normal end the window keeps the final
+// screen for kFinalScreenTime, or until a key, a click or a close.
 class WindowBackend : public screen::ConsoleBackend {
  public:
   explicit WindowBackend(const WindowOptions& options);
@@ -37,12 +46,20 @@ class WindowBackend : public screen::ConsoleBackend {
   [[noreturn]] void End(int code, std::string_view report) override;
   [[noreturn]] void EndBySignal(int signal) override;
 
+  // Keeps showing the last picture, blinking, for `time` or until a key, a
+  // click, a close or an end request (reported as a close), whichever
+  // comes first.
+  FinalScreenEnd KeepFinalScreen(screen::Nanos time);
+
  private:
   enum class EventKind { Other, Input, Report };
   EventKind HandleEvent(const SDL_Event& event);
   void PushKeys(std::string_view bytes);
-  // A hang-up or termination request, kept for the next Poll.
-  void NoteEndRequest(int signal);
+  // A hang-up or termination request, kept for the next Poll; `byClose`
+  // when it is the window being closed.
+  void NoteEndRequest(int signal, bool byClose = false);
+  // Redraws after the window was uncovered or resized.
+  void HandleWindowChange(const SDL_WindowEvent& event);
   // Draws the last picture again when its blink phase has changed.
   void Blink();
 
@@ -52,6 +69,8 @@ class WindowBackend : public screen::ConsoleBackend {
   vga::PixelDisplay pixels_;  // the last picture, for its blinking
   std::int64_t clockOrigin_ = 0;
   int endRequest_ = 0;  // since the last Poll
+  bool anyEndNoted_ = false;
+  bool endByClose_ = false;  // the first end request was the window's close
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
   bool dropNextText_ = false;

@@ -12,10 +12,17 @@ struct PictureSize {
 };
 
 // The logical picture: 720x400, or 720x540 stretched as a 4:3 monitor did.
+// It is also the window's smallest size, below which it would crop.
 PictureSize LogicalPicture(bool monitorAspect);
 
-// The window's first size on a desktop with `usable` room: twice the
-// picture where that fits, else once.
-PictureSize FirstWindowSize(PictureSize usable, bool monitorAspect);
+// The window's first size on a desktop with `usable` room, when the window
+// manager's frame adds `frame` (its borders' width and height) round it:
+// the largest whole multiple of the picture that fits with its frame, and
+// the picture once where not even that fits.
+PictureSize FirstWindowSize(PictureSize usable, PictureSize frame, bool monitorAspect);
+
+// Whether the picture, at least once its size, fits a window's inside
+// `window`: at whole multiples only where it does, else scaled down whole.
+bool FitsWholeMultiples(PictureSize window, bool monitorAspect);
 
 }  // namespace window

@@ -1,0 +1,48 @@
+#pragma once
+
+// The VGA picture drawn into a window's own 32-bit pixels, scaled by
+// nearest pixel: whole multiples centred with black bars where the window
+// has room, the whole picture scaled down where it has not. Only the part
+// of the window that shows a changed rectangle of the picture is drawn, so
+// a blink costs one cell's pixels, not the window's.
+
+#include <cstdint>
+
+#include "vga/pixel_display.h"
+#include "vga/vga_image.h"
+#include "window/window_size.h"
+
+namespace window {
+
+// Where the picture goes in a window, in window pixels.
+struct PicturePlace {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend constexpr bool operator==(const PicturePlace&, const PicturePlace&) = default;
+};
+
+// The place of a kImageWidth x kImageHeight picture in a window of `window`.
+PicturePlace PlacePicture(PictureSize window);
+
+// How a colour is packed into a 32-bit window pixel.
+struct PixelLayout {
+  int redShift = 16, greenShift = 8, blueShift = 0;
+  std::uint32_t opaque = 0;  // the alpha bits, where the pixels have any
+};
+
+// Window pixels, `pitch` bytes a row, `size` large.
+struct WindowPixels {
+  std::uint8_t* pixels = nullptr;
+  int pitch = 0;
+  PictureSize size;
+  PixelLayout layout;
+};
+
+// Draws `changed` (picture pixels) of `image` at `place` into `out`, and
+// returns the window rectangle it drew (empty when none of it shows).
+PicturePlace BlitScaled(const vga::VgaImage& image, const vga::PixelRect& changed,
+                        const PicturePlace& place, WindowPixels& out);
+
+// Black over the whole window.
+void ClearPixels(WindowPixels& out);
+
+}  // namespace window
