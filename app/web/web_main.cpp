@@ -3,8 +3,11 @@
 // written now).
 
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "app/form_catalogue.h"
+#include "app/form_editor.h"
 #include "app/form_file_images.h"
 #include "app/form_files.h"
 #include "app/form_file_io.h"
@@ -15,10 +18,26 @@
 
 namespace {
 
+// Whether the form of this file holds a secret that is filled in: the
+// browser's storage outlives the applicant on a shared computer.
+bool HoldsSecret(const std::string& fileName) {
+  for (int kind = 1; kind <= app::kFormKinds; ++kind) {
+    if (fileName != app::FormCatalogue(kind).FileName) continue;
+    for (int field = 1; field <= app::FormCatalogue(kind).FieldCount; ++field) {
+      if (app::IsSecretField(kind, field) && !app::FormValue(kind, field).empty()) return true;
+    }
+  }
+  return false;
+}
+
 std::vector<web::KeptFile> MarkedForms() {
   std::vector<web::KeptFile> files;
   for (app::FormFileImage& image : app::MarkedFormFileImages()) {
-    files.push_back({std::move(image.name), std::move(image.bytes)});
+    if (HoldsSecret(image.name)) {
+      files.push_back({.name = std::move(image.name), .bytes = {}, .withheld = true});
+    } else {
+      files.push_back({std::move(image.name), std::move(image.bytes)});
+    }
   }
   return files;
 }

@@ -32,7 +32,7 @@ struct PageOffer {
 
 struct PageKeep {
   double at;
-  std::vector<KeptFile> files;
+  std::vector<KeptFile> files;  // withheld ones by name only
 };
 
 struct PageKeys {
@@ -52,6 +52,8 @@ struct FakePage {
   double closesAt = 1e12;         // no await goes past this
   WebBackend* backend = nullptr;  // where arriving keys go
   std::vector<PageKeys> keys;     // still to come, in time order
+  std::u32string heldText;        // a paste the page holds, not yet taken
+  std::vector<int> textTaken;     // code points handed over by each take
   std::vector<PageAwait> awaits;
   std::vector<PagePicture> pictures;
   std::vector<PageOffer> offers;

@@ -9,6 +9,9 @@ mergeInto(LibraryManager.library, {
       Module.page.await(milliseconds, wakeOnInput !== 0, wakeUp);
     });
   },
+  web_page_take_text: function (into, room) {
+    return Module.page.takeText(HEAPU32, into >> 2, room);
+  },
   web_page_offer_file: function (name, bytes, length) {
     Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
   },
@@ -17,6 +20,9 @@ mergeInto(LibraryManager.library, {
   },
   web_page_keep_file: function (name, bytes, length) {
     Module.page.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
+  },
+  web_page_keep_withheld: function (name) {
+    Module.page.keepWithheld(UTF8ToString(name));
   },
   web_page_keep_end: function () {
     Module.page.keepEnd();

@@ -7,6 +7,9 @@
   const kWidth = 720;
   const kHeight = 400;
   const kSessionPrefix = 'vorlaine-appgen.session.';
+  // A kept session goes after a day: on a shared computer the next person
+  // should not find the forms.
+  const kKeptForMs = 24 * 60 * 60 * 1000;
   // Bits of web_key_event's modifiers (page_events.cpp).
   const kShift = 1, kCtrl = 2, kAlt = 4, kAltGraph = 8, kMeta = 16;
 
@@ -17,6 +20,7 @@
   const offered = document.getElementById('offered');
   const kept = document.getElementById('kept');
   const runAgain = document.getElementById('run-again');
+  const notice = document.getElementById('notice');
   const encoder = new TextEncoder();
 
   // The biggest whole multiple of 720x400 in the screen's own pixels that
@@ -60,6 +64,40 @@
     }
     return btoa(text);
   }
+  // A line under the screen about what the page could not do; it never
+  // stops a run.
+  function notify(line) {
+    notice.textContent = notice.textContent ? notice.textContent + ' ' + line : line;
+    notice.hidden = false;
+  }
+
+  // The site's storage, or null where the browser refuses it (site data
+  // blocked): the page then runs without keeping anything.
+  function siteStorage() {
+    try {
+      const storage = window.localStorage;
+      storage.length;  // a refusal may come only on first use
+      return storage;
+    } catch (e) {
+      return null;
+    }
+  }
+  let storageRefusalTold = false;
+  function storageRefused(e) {
+    if (storageRefusalTold) return;
+    storageRefusalTold = true;
+    notify('The browser does not let this page keep anything (' + (e ? e.name : 'site data blocked') +
+           '): a closed tab loses the forms.');
+  }
+  function forgetKept(key) {
+    const storage = siteStorage();
+    try {
+      if (storage) storage.removeItem(key);
+    } catch (e) {
+      storageRefused(e);
+    }
+  }
+
   function fromBase64(text) {
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
@@ -76,20 +114,73 @@
     return link;
   }
 
+  // A kept session as the page wrote it, or null for anything else.
+  function readSession(text) {
+    const session = JSON.parse(text);
+    if (!session || typeof session !== 'object' || !Array.isArray(session.files)) return null;
+    const files = [];
+    for (const file of session.files) {
+      if (!file || typeof file.name !== 'string' || typeof file.bytes !== 'string') return null;
+      files.push({ name: file.name, bytes: fromBase64(file.bytes) });
+    }
+    const withheld = Array.isArray(session.withheld) ?
+        session.withheld.filter((name) => typeof name === 'string') : [];
+    return { changed: Number(session.changed) || 0, files: files, withheld: withheld };
+  }
+
+  // Every session the page kept, the running one's too.
+  function clearEverything() {
+    const storage = siteStorage();
+    if (storage === null) return;
+    try {
+      const keys = [];
+      for (let i = 0; i < storage.length; ++i) {
+        const key = storage.key(i);
+        if (key !== null && key.startsWith(kSessionPrefix)) keys.push(key);
+      }
+      for (const key of keys) storage.removeItem(key);
+    } catch (e) {
+      storageRefused(e);
+    }
+    kept.replaceChildren();
+    fitCanvas();
+  }
+
   // The sessions that earlier visits left unfinished, each with its forms.
+  // One that cannot be read is set aside, never a reason not to run.
   function offerKeptSessions(currentKey) {
     kept.replaceChildren();
+    const storage = siteStorage();
+    if (storage === null) {
+      storageRefused(null);
+      fitCanvas();
+      return;
+    }
     const keys = [];
-    for (let i = 0; i < localStorage.length; ++i) {
-      const key = localStorage.key(i);
-      if (key.startsWith(kSessionPrefix) && key !== currentKey) keys.push(key);
+    let unreadable = 0;
+    try {
+      for (let i = 0; i < storage.length; ++i) {
+        const key = storage.key(i);
+        if (key !== null && key.startsWith(kSessionPrefix) && key !== currentKey) keys.push(key);
+      }
+    } catch (e) {
+      storageRefused(e);
     }
     keys.sort();
     for (const key of keys) {
-      let session;
+      let session = null;
       try {
-        session = JSON.parse(localStorage.getItem(key));
+        session = readSession(storage.getItem(key));
       } catch (e) {
+        session = null;
+      }
+      if (session === null) {
+        ++unreadable;
+        forgetKept(key);
+        continue;
+      }
+      if (!(Date.now() - session.changed < kKeptForMs)) {
+        forgetKept(key);
         continue;
       }
       const entry = document.createElement('div');
@@ -97,17 +188,35 @@
       entry.dataset.session = key;
       entry.append('Forms of an unfinished session (' + new Date(session.changed).toLocaleString() + '): ');
       for (const file of session.files) {
-        entry.append(downloadLink(file.name, fromBase64(file.bytes)), ' ');
+        entry.append(downloadLink(file.name, file.bytes), ' ');
+      }
+      for (const name of session.withheld) {
+        const line = document.createElement('span');
+        line.className = 'withheld';
+        line.textContent = 'The form ' + name + ' was not kept because it holds a password: ' +
+                           'fill it in again. ';
+        entry.append(line);
       }
       const forget = document.createElement('button');
       forget.textContent = 'forget';
       forget.onclick = () => {
-        localStorage.removeItem(key);
+        forgetKept(key);
         entry.remove();
         fitCanvas();
       };
       entry.append(forget);
       kept.append(entry);
+    }
+    if (kept.childElementCount > 0) {
+      const clear = document.createElement('button');
+      clear.id = 'clear-kept';
+      clear.textContent = 'clear everything';
+      clear.onclick = clearEverything;
+      kept.append(clear);
+    }
+    if (unreadable > 0) {
+      notify(unreadable + (unreadable === 1 ? ' kept session' : ' kept sessions') +
+             ' could not be read and ' + (unreadable === 1 ? 'was' : 'were') + ' set aside.');
     }
     fitCanvas();
   }
@@ -118,11 +227,36 @@
     const sessionKey = kSessionPrefix + Date.now() + '.' + Math.floor(Math.random() * 1e9);
     const runNumber = (startRun.count = (startRun.count || 0) + 1);
     let keeping = [];
+    let withheld = [];
     const page = {
       running: true,
       module: null,
       resume: null,
       wakeOnInput: false,
+      // A paste the program has not taken yet, held here and handed over as
+      // its type-ahead buffer drains (web_page_take_text).
+      heldText: '',
+      heldAt: 0,
+      hold(text) {
+        this.heldText = this.heldText.slice(this.heldAt) + text;
+        this.heldAt = 0;
+      },
+      takeText(heap, at, room) {
+        const text = this.heldText;
+        let n = 0;
+        while (n < room && this.heldAt < text.length) {
+          const c = text.codePointAt(this.heldAt);
+          // A CR LF is one Enter: it goes over in one piece.
+          if (c === 13 && n > 0 && n === room - 1 && text.charCodeAt(this.heldAt + 1) === 10) break;
+          heap[at + n++] = c;
+          this.heldAt += c > 0xffff ? 2 : 1;
+        }
+        if (this.heldAt >= text.length) {
+          this.heldText = '';
+          this.heldAt = 0;
+        }
+        return n;
+      },
       show(rgba) {
         picture.data.set(rgba);
         context.putImageData(picture, 0, 0);
@@ -154,24 +288,33 @@
       },
       keepBegin() {
         keeping = [];
+        withheld = [];
+      },
+      keepWithheld(name) {
+        withheld.push(name);
       },
       keepFile(name, bytes) {
         keeping.push({ name: name, bytes: toBase64(bytes) });
       },
       keepEnd() {
+        const storage = siteStorage();
+        if (storage === null) return;  // said once, at the start
         try {
-          if (keeping.length === 0) localStorage.removeItem(sessionKey);
-          else localStorage.setItem(sessionKey, JSON.stringify({ changed: Date.now(), files: keeping }));
+          if (keeping.length === 0 && withheld.length === 0) storage.removeItem(sessionKey);
+          else storage.setItem(sessionKey, JSON.stringify({ changed: Date.now(), files: keeping,
+                                                            withheld: withheld }));
         } catch (e) {
           status.textContent = 'The browser would not keep the forms: ' + e.message;
         }
       },
       ended(code, report) {
         this.running = false;
+        this.heldText = '';
+        this.heldAt = 0;
         run = null;
         // A run that ended normally has offered its files; one that failed
         // leaves its forms kept for the next visit.
-        if (code === 0) localStorage.removeItem(sessionKey);
+        if (code === 0) forgetKept(sessionKey);
         status.textContent = code === 0 ? 'The program has ended.' : report || 'The program ended with code ' + code + '.';
         document.body.dataset.exitCode = code;
         runAgain.hidden = false;
@@ -227,16 +370,13 @@
     }
   });
 
+  // A paste of any size: the page holds it, the program takes it as it goes.
   document.addEventListener('paste', (event) => {
-    if (run === null || !run.module._web_paste) return;
+    if (run === null || !run.running) return;
     const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
     event.preventDefault();
-    const module = run.module;
-    const characters = Array.from(text, (c) => c.codePointAt(0));
-    const at = module._malloc(characters.length * 4 + 4);
-    module.HEAPU32.set(characters, at >> 2);
-    module._web_paste(at, characters.length);
-    module._free(at);
+    if (text === '') return;
+    run.hold(text);
     run.inputArrived();
   });
 

@@ -1,10 +1,12 @@
 #include "web/web_console.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "web/key_events.h"
 #include "web/page.h"
 
 namespace web {
@@ -14,6 +16,8 @@ using screen::FrameClock;
 using screen::Nanos;
 
 constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
+// Code points of held text taken at a time: a few type-ahead buffers' worth.
+constexpr std::size_t kTextChunk = 256;
 
 }  // namespace
 
@@ -54,6 +58,7 @@ void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
 }
 
 bool WebBackend::Read(screen::KeyQueue& keys) {
+  TakeHeldText(keys.room());
   std::size_t n = std::min(pending_.size(), keys.room());
   if (n == 0) return true;
   for (std::size_t i = 0; i < n; ++i) keys.push_back(static_cast<std::uint8_t>(pending_[i]));
@@ -68,6 +73,17 @@ bool WebBackend::Show(const screen::Snapshot& snapshot) {
   return true;
 }
 
+// Pasted text comes over only as the keys before it are taken, so what the
+// program holds stays small however big the paste.
+void WebBackend::TakeHeldText(std::size_t room) {
+  std::array<char32_t, kTextChunk> chunk{};
+  while (pending_.size() < room) {
+    const int n = web_page_take_text(chunk.data(), static_cast<int>(chunk.size()));
+    if (n <= 0) return;
+    pending_ += PcKeysOfText(std::span<const char32_t>(chunk.data(), static_cast<std::size_t>(n)));
+  }
+}
+
 void WebBackend::OfferWrittenFiles() {
   for (const WrittenFile& file : written_.TakeChanged()) {
     web_page_offer_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
@@ -79,6 +95,10 @@ void WebBackend::KeepSession() {
   keysSinceKept_ = false;
   web_page_keep_begin();
   for (const KeptFile& file : keeper_()) {
+    if (file.withheld) {
+      web_page_keep_withheld(file.name.c_str());
+      continue;
+    }
     web_page_keep_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
   }
   web_page_keep_end();

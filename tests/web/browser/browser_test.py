@@ -52,7 +52,7 @@ def serve(folder):
     return server
 
 
-def start_browser(profile, downloads):
+def start_browser(profile, downloads, prefs=None):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
     for flag in ['--headless', '--disable-gpu', '--no-first-run',
@@ -62,8 +62,9 @@ def start_browser(profile, downloads):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')  # Chromium's sandbox refuses root
-    options.add_experimental_option('prefs', {'download.default_directory': downloads,
-                                              'download.prompt_for_download': False})
+    options.add_experimental_option('prefs', dict({'download.default_directory': downloads,
+                                                   'download.prompt_for_download': False},
+                                                  **(prefs or {})))
     driver_path = shutil.which('chromedriver') or '/usr/bin/chromedriver'
     try:
         driver = webdriver.Chrome(service=Service(driver_path), options=options)
@@ -249,6 +250,43 @@ def closed_mid_form(driver, url, expected):
     driver.get(url)
     wait_for_menu(driver, expected['menu.rgba'])
     assert not driver.find_elements(By.CSS_SELECTOR, '#kept a'), 'a forgotten session came back'
+
+
+def run_case(doc, cases, names):
+    """The main of a browser test: argv is SITE-FOLDER EXPECTATIONS-FOLDER
+    CASE; `cases` maps each case to (its function, Chromium prefs or None),
+    the function taking (driver, url, expected); `names` are the
+    expectations it reads."""
+    if len(sys.argv) != 4 or sys.argv[3] not in cases:
+        print(doc)
+        return 64
+    site, expectations, case = sys.argv[1:]
+    if not os.path.exists(os.path.join(site, 'index.html')):
+        skip('no web page in %s: `make test` builds it with `make web` first' % site)
+    expected = {}
+    for name in names:
+        with open(os.path.join(expectations, name), 'rb') as f:
+            expected[name] = f.read()
+    run, prefs = cases[case]
+
+    server = serve(site)
+    profile = tempfile.mkdtemp(prefix='vorlaine-chromium-')
+    downloads = tempfile.mkdtemp(prefix='vorlaine-downloads-')
+    driver = None
+    try:
+        driver = start_browser(profile, downloads, prefs)
+        run(driver, 'http://127.0.0.1:%d/index.html' % server.server_address[1], expected)
+        errors = [e for e in driver.get_log('browser')
+                  if e['level'] == 'SEVERE' and 'favicon.ico' not in e['message']]
+        assert not errors, 'the page reported errors: %r' % errors
+    finally:
+        if driver is not None:
+            driver.quit()
+        server.shutdown()
+        shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(downloads, ignore_errors=True)
+    print('passed: ' + case)
+    return 0
 
 
 def main():

@@ -1,8 +1,9 @@
 // Writes what the browser test expects of the page, from headless runs of
 // the same program: the renderer's picture of the menu as the page must show
 // it (menu.rgba, 720x400 RGBA), and the form files of a typical run
-// (rip_app.qel) and of the same run left in the middle of the name
-// (rip_app-partial.qel).
+// (rip_app.qel), of the same run left in the middle of the name
+// (rip_app-partial.qel), and of one whose handle overflows its field
+// (rip_app-long-handle.qel).
 
 #include <unistd.h>
 
@@ -68,14 +69,19 @@ int main(int argc, char** argv) {
   const std::string rip = RipFileOfRun(out / "run", down + down + "\rzork\rann smith\x1b\x1b ");
   const std::string partial =
       RipFileOfRun(out / "partial-run", down + down + "\rzork\rann sm\x1b\x1b ");
-  if (rip.empty() || partial.empty()) {
+  // A handle typed far past its field, then the name.
+  const std::string longHandle = RipFileOfRun(
+      out / "long-handle-run", down + down + "\r" + std::string(100, 'm') + "\rann sm\x1b\x1b ");
+  if (rip.empty() || partial.empty() || longHandle.empty()) {
     std::cerr << "the headless runs wrote no rip_app.qel\n";
     return 1;
   }
   bool ok = Write(out / "menu.rgba", menu.rgba.data(), menu.rgba.size()) &&
             Write(out / "rip_app.qel", rip.data(), rip.size()) &&
-            Write(out / "rip_app-partial.qel", partial.data(), partial.size());
+            Write(out / "rip_app-partial.qel", partial.data(), partial.size()) &&
+            Write(out / "rip_app-long-handle.qel", longHandle.data(), longHandle.size());
   std::filesystem::remove_all(out / "run");
   std::filesystem::remove_all(out / "partial-run");
+  std::filesystem::remove_all(out / "long-handle-run");
   return ok ? 0 : 1;
 }

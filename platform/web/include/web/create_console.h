@@ -16,6 +16,9 @@ namespace web {
 struct KeptFile {
   std::string name;
   std::string bytes;
+  // A form that holds a secret (a password): the page keeps only its name,
+  // to say that it must be filled in again; its bytes never leave the program.
+  bool withheld = false;
 };
 
 // What the page keeps in the browser's storage, taken again whenever the

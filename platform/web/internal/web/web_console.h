@@ -38,6 +38,7 @@ class WebBackend final : public screen::ConsoleBackend {
   [[noreturn]] void End(int code, std::string_view report) override;
 
  private:
+  void TakeHeldText(std::size_t room);
   void OfferWrittenFiles();
   void KeepSession();
 
