@@ -3,6 +3,7 @@
 // written now).
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/form_files.h"
 #include "app/form_file_io.h"
 #include "app/program.h"
+#include "app/run_settings.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
 #include "web/create_console.h"
@@ -44,7 +46,15 @@ std::vector<web::KeptFile> MarkedForms() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // The recruiter address of the page's settings, held to the command
+  // line's rules: a bad one leaves the built-in address.
+  if (argc >= 2) {
+    if (std::optional<std::string> fault = app::ParseRecruiterAddress(argv[1], app::RecruiterAddress)) {
+      web::TellThePage("The recruiter address in settings.json " + *fault +
+                       "; the built-in address is used.");
+    }
+  }
   // Lives for the rest of the run: the run ends inside the console.
   std::unique_ptr<screen::Console> console = web::CreateConsole(&MarkedForms);
   screen::ConsoleBinding binding(*console);

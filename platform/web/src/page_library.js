@@ -27,6 +27,9 @@ mergeInto(LibraryManager.library, {
   web_page_keep_end: function () {
     Module.page.keepEnd();
   },
+  web_page_notice: function (line) {
+    Module.page.notice(UTF8ToString(line));
+  },
   web_page_ended: function (code, report, length) {
     Module.page.ended(code, UTF8ToString(report, length));
   },

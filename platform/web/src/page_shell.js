@@ -276,6 +276,9 @@
       inputArrived() {
         if (this.resume && this.wakeOnInput) this.resume();
       },
+      notice(line) {
+        notify(line);
+      },
       offerFile(name, bytes) {
         const id = 'offered-' + runNumber + '-' + name;
         const link = downloadLink(name, bytes);
@@ -327,6 +330,7 @@
     delete document.body.dataset.exitCode;
     page.module = {
       page: page,
+      arguments: settings.recruiter === undefined ? [] : [settings.recruiter],
       print: () => {},
       printErr: (text) => console.warn(text),
       // A fault inside the program (a failed check, a trap): the forms it
@@ -386,6 +390,49 @@
     startRun();
   });
 
+  // The host's settings, from settings.json beside the page and never from
+  // the address, so that a crafted link cannot send the forms elsewhere.
+  // The program checks the recruiter address as it checks the command line's.
+  const settings = {};
+  async function loadSettings() {
+    let response;
+    try {
+      response = await fetch('settings.json', { cache: 'no-store' });
+    } catch (e) {
+      return;  // no settings: the built-in ones
+    }
+    if (response.status === 404) return;
+    try {
+      if (!response.ok) throw new Error('the server answered ' + response.status);
+      const given = JSON.parse(await response.text());
+      if (!given || typeof given !== 'object' || Array.isArray(given)) throw new Error('it is no object');
+      if (given.recruiter !== undefined) {
+        if (typeof given.recruiter !== 'string') {
+          notify('The recruiter address in settings.json is no text; the built-in address is used.');
+        } else {
+          settings.recruiter = given.recruiter;
+        }
+      }
+      if (given.group !== undefined) {
+        if (typeof given.group === 'string' && /^[^\u0000-\u001f\u007f]{1,40}$/.test(given.group)) {
+          document.title = given.group + ' application forms';
+        } else {
+          notify('The group name in settings.json is not 1 to 40 printable characters; it is not used.');
+        }
+      }
+    } catch (e) {
+      notify('settings.json could not be read (' + e.message + '); the built-in settings are used.');
+    }
+  }
+
+  if (location.protocol === 'file:') {
+    // Browsers fetch no module from a file: say so instead of a black page.
+    status.textContent = 'This page must be served, not opened from a file: run "make serve-web" ' +
+                         'and open http://127.0.0.1:8000/, or copy the files of build-web/site ' +
+                         'to a web host.';
+    document.body.dataset.fromFile = 'yes';
+    return;
+  }
   offerKeptSessions(null);
-  startRun();
+  loadSettings().then(startRun);
 })();

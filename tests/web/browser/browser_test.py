@@ -252,11 +252,12 @@ def closed_mid_form(driver, url, expected):
     assert not driver.find_elements(By.CSS_SELECTOR, '#kept a'), 'a forgotten session came back'
 
 
-def run_case(doc, cases, names):
+def run_case(doc, cases, names, serve_from=None):
     """The main of a browser test: argv is SITE-FOLDER EXPECTATIONS-FOLDER
     CASE; `cases` maps each case to (its function, Chromium prefs or None),
     the function taking (driver, url, expected); `names` are the
-    expectations it reads."""
+    expectations it reads. `serve_from`, given the site folder and the
+    case, names the folder to serve instead."""
     if len(sys.argv) != 4 or sys.argv[3] not in cases:
         print(doc)
         return 64
@@ -269,7 +270,7 @@ def run_case(doc, cases, names):
             expected[name] = f.read()
     run, prefs = cases[case]
 
-    server = serve(site)
+    server = serve(serve_from(site, case) if serve_from else site)
     profile = tempfile.mkdtemp(prefix='vorlaine-chromium-')
     downloads = tempfile.mkdtemp(prefix='vorlaine-downloads-')
     driver = None

@@ -30,6 +30,9 @@ using SessionKeeper = std::vector<KeptFile> (*)();
 // Whatever the program writes into PageFolder() is offered.
 std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper);
 
+// A line for the page to show under the screen (a setting it refused).
+void TellThePage(const std::string& line);
+
 // The page's one folder of files, in memory, for the page's life: the
 // program's form files go there.
 screen::FileIo& PageFolder();

@@ -30,6 +30,8 @@ void web_page_keep_begin();
 void web_page_keep_file(const char* name, const char* bytes, int length);
 void web_page_keep_withheld(const char* name);
 void web_page_keep_end();
+// A line of text under the screen.
+void web_page_notice(const char* line);
 // The run is over: its exit code and the report it leaves (may be empty).
 void web_page_ended(int code, const char* report, int length);
 }
