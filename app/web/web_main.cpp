@@ -14,6 +14,7 @@
 #include "app/form_file_io.h"
 #include "app/program.h"
 #include "app/run_settings.h"
+#include "codepage/cp437_glyphs.h"
 #include "screen/console.h"
 #include "screen/heap_overflow.h"
 #include "web/create_console.h"
@@ -55,6 +56,11 @@ int main(int argc, char** argv) {
                        "; the built-in address is used.");
     }
   }
+  std::string address;
+  for (std::size_t i = 0; i < app::RecruiterAddress.size(); ++i) {
+    address += codepage::Cp437Utf8(app::RecruiterAddress.Byte(i));
+  }
+  web::GiveThePageTheRecruiter(address);
   // Lives for the rest of the run: the run ends inside the console.
   std::unique_ptr<screen::Console> console = web::CreateConsole(&MarkedForms);
   screen::ConsoleBinding binding(*console);

@@ -30,6 +30,9 @@ mergeInto(LibraryManager.library, {
   web_page_notice: function (line) {
     Module.page.notice(UTF8ToString(line));
   },
+  web_page_recruiter: function (address) {
+    Module.page.recruiter(UTF8ToString(address));
+  },
   web_page_ended: function (code, report, length) {
     Module.page.ended(code, UTF8ToString(report, length));
   },

@@ -26,4 +26,8 @@ void TellThePage(const std::string& line) {
   web_page_notice(line.c_str());
 }
 
+void GiveThePageTheRecruiter(const std::string& address) {
+  web_page_recruiter(address.c_str());
+}
+
 }  // namespace web

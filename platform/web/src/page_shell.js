@@ -21,6 +21,7 @@
   const kept = document.getElementById('kept');
   const runAgain = document.getElementById('run-again');
   const notice = document.getElementById('notice');
+  const archiveSlot = document.getElementById('archive');
   const encoder = new TextEncoder();
 
   // The biggest whole multiple of 720x400 in the screen's own pixels that
@@ -103,6 +104,73 @@
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
     return bytes;
+  }
+
+  // A plain zip of exact bytes, stored as they are: the forms are small text
+  // files, and a writer of our own is smaller than any library.
+  const crcTable = new Uint32Array(256);
+  for (let n = 0; n < 256; ++n) {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    crcTable[n] = c >>> 0;
+  }
+  function crc32(bytes) {
+    let c = 0xffffffff;
+    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return (c ^ 0xffffffff) >>> 0;
+  }
+  function zipOf(files) {  // [{name, bytes}]
+    const now = new Date();
+    const time = (now.getHours() << 11) | (now.getMinutes() << 5) | (now.getSeconds() >> 1);
+    const date = ((now.getFullYear() - 1980) << 9) | ((now.getMonth() + 1) << 5) | now.getDate();
+    const parts = [];
+    const central = [];
+    let offset = 0;
+    function header(size) {
+      const bytes = new Uint8Array(size);
+      return { bytes: bytes, view: new DataView(bytes.buffer) };
+    }
+    for (const file of files) {
+      const name = encoder.encode(file.name);
+      const crc = crc32(file.bytes);
+      const local = header(30);
+      local.view.setUint32(0, 0x04034b50, true);
+      local.view.setUint16(4, 20, true);
+      local.view.setUint16(6, 0x0800, true);  // the name is UTF-8
+      local.view.setUint16(10, time, true);
+      local.view.setUint16(12, date, true);
+      local.view.setUint32(14, crc, true);
+      local.view.setUint32(18, file.bytes.length, true);
+      local.view.setUint32(22, file.bytes.length, true);
+      local.view.setUint16(26, name.length, true);
+      const entry = header(46);
+      entry.view.setUint32(0, 0x02014b50, true);
+      entry.view.setUint16(4, 20, true);
+      entry.view.setUint16(6, 20, true);
+      entry.bytes.set(local.bytes.subarray(6, 28), 8);
+      entry.view.setUint32(42, offset, true);
+      parts.push(local.bytes, name, file.bytes);
+      central.push(entry.bytes, name);
+      offset += 30 + name.length + file.bytes.length;
+    }
+    const centralSize = central.reduce((sum, part) => sum + part.length, 0);
+    const end = header(22);
+    end.view.setUint32(0, 0x06054b50, true);
+    end.view.setUint16(8, files.length, true);
+    end.view.setUint16(10, files.length, true);
+    end.view.setUint32(12, centralSize, true);
+    end.view.setUint32(16, offset, true);
+    return new Blob(parts.concat(central, [end.bytes]), { type: 'application/zip' });
+  }
+
+  // The recruiter's address as the run uses it (the program says which).
+  let recruiterAddress = '';
+  function showRecruiter(address) {
+    recruiterAddress = address;
+    const mail = document.getElementById('mailto');
+    mail.href = 'mailto:' + address;
+    mail.textContent = address;
+    document.getElementById('mail-panel').hidden = false;
   }
 
   // A download link for exact bytes (a Blob, never re-encoded text).
@@ -223,11 +291,50 @@
 
   let run = null;  // the page side of the running module
 
+  const kArchiveName = 'vorlaine-forms.zip';
+  // All of a run's form files in one archive to send, and where the browser
+  // can share files (phones), a button for the system's share sheet.
+  function offerArchive(runNumber, written) {
+    const files = [...written].sort((a, b) => (a[0] < b[0] ? -1 : 1))
+                              .map(([name, bytes]) => ({ name: name, bytes: bytes }));
+    const archive = zipOf(files);
+    const id = 'offered-archive-' + runNumber;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(archive);
+    link.download = kArchiveName;
+    link.textContent = 'all of them (' + kArchiveName + ')';
+    link.id = id;
+    const old = document.getElementById(id);
+    if (old) {
+      URL.revokeObjectURL(old.href);
+      old.replaceWith(link);
+    } else {
+      archiveSlot.append(link, ' ');
+    }
+    const file = new File([archive], kArchiveName, { type: 'application/zip' });
+    const shareId = 'share-' + runNumber;
+    const oldShare = document.getElementById(shareId);
+    if (oldShare) oldShare.remove();
+    if (navigator.canShare && navigator.canShare({ files: [file] })) {
+      const share = document.createElement('button');
+      share.id = shareId;
+      share.className = 'share';
+      share.textContent = 'Send\u2026';
+      share.onclick = () => {
+        navigator.share({ files: [file], title: 'Application forms',
+                          text: 'My application forms, for ' + recruiterAddress })
+            .catch(() => {});  // the applicant closed the sheet
+      };
+      archiveSlot.append(share, ' ');
+    }
+  }
+
   function startRun() {
     const sessionKey = kSessionPrefix + Date.now() + '.' + Math.floor(Math.random() * 1e9);
     const runNumber = (startRun.count = (startRun.count || 0) + 1);
     let keeping = [];
     let withheld = [];
+    const written = new Map();  // this run's form files by name, for the archive
     const page = {
       running: true,
       module: null,
@@ -279,6 +386,9 @@
       notice(line) {
         notify(line);
       },
+      recruiter(address) {
+        showRecruiter(address);
+      },
       offerFile(name, bytes) {
         const id = 'offered-' + runNumber + '-' + name;
         const link = downloadLink(name, bytes);
@@ -286,6 +396,8 @@
         const old = document.getElementById(id);
         if (old) old.replaceWith(link);
         else offered.append(link, ' ');
+        written.set(name, bytes);
+        offerArchive(runNumber, written);
         document.getElementById('offered-panel').hidden = false;
         fitCanvas();
       },

@@ -32,6 +32,9 @@ std::unique_ptr<screen::Console> CreateConsole(SessionKeeper keeper);
 
 // A line for the page to show under the screen (a setting it refused).
 void TellThePage(const std::string& line);
+// The recruiter address the run uses (UTF-8), for the page's mail link and
+// the text it sends with the forms.
+void GiveThePageTheRecruiter(const std::string& address);
 
 // The page's one folder of files, in memory, for the page's life: the
 // program's form files go there.

@@ -32,6 +32,8 @@ void web_page_keep_withheld(const char* name);
 void web_page_keep_end();
 // A line of text under the screen.
 void web_page_notice(const char* line);
+// The recruiter address of the run, UTF-8.
+void web_page_recruiter(const char* address);
 // The run is over: its exit code and the report it leaves (may be empty).
 void web_page_ended(int code, const char* report, int length);
 }
