@@ -24,16 +24,27 @@
   const archiveSlot = document.getElementById('archive');
   const encoder = new TextEncoder();
 
-  // The biggest whole multiple of 720x400 in the screen's own pixels that
-  // fits beside the panel, so that every VGA pixel is a square of whole
-  // screen pixels whatever the display's pixel ratio.
+  const keyRow = document.getElementById('keys');
+  const typing = document.getElementById('typing');
+
+  // The screen as big as the room it has: a whole multiple of 720x400 in the
+  // screen's own pixels (every VGA pixel a square of whole pixels) where
+  // that fills at least 80 % of the room, else smoothly to fit. The room is
+  // beside the key row in a short landscape window, above it otherwise, and
+  // above the panel on a big screen.
   function fitCanvas() {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById('panel').offsetHeight;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
-                                                  (window.innerHeight - room) * ratio / kHeight)));
-    canvas.style.width = kWidth * scale / ratio + 'px';
-    canvas.style.height = kHeight * scale / ratio + 'px';
+    const beside = getComputedStyle(document.getElementById('stage')).flexDirection === 'row';
+    const keys = keyRow.hidden ? 0 : (beside ? keyRow.offsetWidth : keyRow.offsetHeight);
+    const short = window.innerHeight <= 600;
+    const panel = short ? 0 : document.getElementById('panel').offsetHeight;
+    const width = document.documentElement.clientWidth - (beside ? keys : 0);
+    const height = window.innerHeight - (beside ? 0 : keys) - panel;
+    const fit = Math.max(0.1, Math.min(width / kWidth, height / kHeight));
+    const whole = Math.floor(fit * ratio);
+    const scale = whole >= 1 && whole >= 0.8 * fit * ratio ? whole / ratio : fit;
+    canvas.style.width = kWidth * scale + 'px';
+    canvas.style.height = kHeight * scale + 'px';
   }
   window.addEventListener('resize', fitCanvas);
 
@@ -469,21 +480,65 @@
     }
   }
 
-  document.addEventListener('keydown', (event) => {
-    if (run === null || !run.module._web_key_event) return;
+  // A key the way the keyboard's keydown gives it, from either.
+  function sendKey(code, key, modifiers) {
+    if (run === null || !run.module._web_key_event) return false;
     const module = run.module;
-    const characters = [...event.key];
-    const character = characters.length === 1 ? event.key.codePointAt(0) : 0;
+    const characters = [...key];
+    const character = characters.length === 1 ? key.codePointAt(0) : 0;
+    const taken = withBytes(module, encoder.encode(code), (c) =>
+      withBytes(module, encoder.encode(key), (k) => module._web_key_event(c, k, character, modifiers)));
+    if (taken) run.inputArrived();
+    return taken;
+  }
+
+  // The on-screen keys, for a phone or tablet: each press is the PC's key.
+  // A press keeps the focus in the text input, so the phone's keyboard stays.
+  for (const button of keyRow.querySelectorAll('button')) {
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('click', () => {
+      sendKey(button.dataset.code || button.dataset.key, button.dataset.key, 0);
+    });
+  }
+  function showKeyRow(shown) {
+    if (keyRow.hidden === !shown) return;
+    keyRow.hidden = !shown;
+    fitCanvas();
+  }
+  if (navigator.maxTouchPoints > 0) showKeyRow(true);
+  document.addEventListener('touchstart', () => showKeyRow(true), { passive: true });
+  // Tapping the screen brings up the phone's keyboard.
+  canvas.addEventListener('click', () => typing.focus());
+
+  // Text committed into the input: by a phone's keyboard (whose keys come as
+  // "Unidentified") or an input method. Taken from input events alone,
+  // composed text once it is committed, so none comes twice; it goes the
+  // way of a paste, through the same mapping as typed characters.
+  function takeTyped(text) {
+    if (run === null || !run.running || !text) return;
+    run.hold(text);
+    run.inputArrived();
+  }
+  typing.addEventListener('input', (event) => {
+    if (event.isComposing) return;  // taken at composition end
+    const type = event.inputType || 'insertText';
+    if (type === 'insertLineBreak' || type === 'insertParagraph') sendKey('Enter', 'Enter', 0);
+    else if (type === 'deleteContentBackward') sendKey('Backspace', 'Backspace', 0);
+    else if (type.startsWith('insert')) takeTyped(event.data !== null ? event.data : typing.value);
+    typing.value = '';
+  });
+  typing.addEventListener('compositionend', (event) => {
+    takeTyped(event.data);
+    typing.value = '';
+  });
+
+  document.addEventListener('keydown', (event) => {
+    if (event.isComposing || event.key === 'Process' || event.key === 'Unidentified') return;
+    showKeyRow(false);
     const modifiers = (event.shiftKey ? kShift : 0) | (event.ctrlKey ? kCtrl : 0) |
                       (event.altKey ? kAlt : 0) | (event.metaKey ? kMeta : 0) |
                       (event.getModifierState && event.getModifierState('AltGraph') ? kAltGraph : 0);
-    const taken = withBytes(module, encoder.encode(event.code), (code) =>
-      withBytes(module, encoder.encode(event.key), (key) =>
-        module._web_key_event(code, key, character, modifiers)));
-    if (taken) {
-      event.preventDefault();
-      run.inputArrived();
-    }
+    if (sendKey(event.code, event.key, modifiers)) event.preventDefault();
   });
 
   // A paste of any size: the page holds it, the program takes it as it goes.

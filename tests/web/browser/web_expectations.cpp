@@ -3,7 +3,7 @@
 // it (menu.rgba, 720x400 RGBA), and the form files of a typical run
 // (rip_app.qel), of the same run left in the middle of the name
 // (rip_app-partial.qel), and of one whose handle overflows its field
-// (rip_app-long-handle.qel).
+// (rip_app-long-handle.qel), and of one typed on a phone (rip_app-phone.qel).
 
 #include <unistd.h>
 
@@ -72,16 +72,21 @@ int main(int argc, char** argv) {
   // A handle typed far past its field, then the name.
   const std::string longHandle = RipFileOfRun(
       out / "long-handle-run", down + down + "\r" + std::string(100, 'm') + "\rann sm\x1b\x1b ");
-  if (rip.empty() || partial.empty() || longHandle.empty()) {
+  // Typed on a phone: the handle committed as text, accents and all.
+  const std::string phone =
+      RipFileOfRun(out / "phone-run", down + down + "\rJ\x94rg \x82\rann\x1b\x1b ");
+  if (rip.empty() || partial.empty() || longHandle.empty() || phone.empty()) {
     std::cerr << "the headless runs wrote no rip_app.qel\n";
     return 1;
   }
   bool ok = Write(out / "menu.rgba", menu.rgba.data(), menu.rgba.size()) &&
             Write(out / "rip_app.qel", rip.data(), rip.size()) &&
             Write(out / "rip_app-partial.qel", partial.data(), partial.size()) &&
-            Write(out / "rip_app-long-handle.qel", longHandle.data(), longHandle.size());
+            Write(out / "rip_app-long-handle.qel", longHandle.data(), longHandle.size()) &&
+            Write(out / "rip_app-phone.qel", phone.data(), phone.size());
   std::filesystem::remove_all(out / "run");
   std::filesystem::remove_all(out / "partial-run");
   std::filesystem::remove_all(out / "long-handle-run");
+  std::filesystem::remove_all(out / "phone-run");
   return ok ? 0 : 1;
 }
