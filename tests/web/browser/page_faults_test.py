@@ -40,7 +40,7 @@ def offered_rip(driver):
         By.CSS_SELECTOR, '#offered a[download="rip_app.qel"]'))[0]
 
 
-def huge_paste(driver, url, expected):
+def huge_paste(driver, url, expected, downloads):
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
     page.type_keys(driver, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)
@@ -56,7 +56,7 @@ def huge_paste(driver, url, expected):
                      expected['rip_app-long-handle.qel'])
 
 
-def storage_blocked(driver, url, expected):
+def storage_blocked(driver, url, expected, downloads):
     driver.get(url)
     # Site data blocked: the page must still run, and say it keeps nothing.
     page.wait_for_menu(driver, expected['menu.rgba'])
@@ -87,7 +87,7 @@ return keys.sort();
 """
 
 
-def junk_kept_sessions(driver, url, expected):
+def junk_kept_sessions(driver, url, expected, downloads):
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
     good = PREFIX + '5'

@@ -64,7 +64,7 @@ def fill_the_artist_form(driver, expected):
                      expected['rip_app-phone.qel'])
 
 
-def portrait(driver, url, expected):
+def portrait(driver, url, expected, downloads):
     on_phone(driver, 390, 844)
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
@@ -76,7 +76,7 @@ def portrait(driver, url, expected):
     fill_the_artist_form(driver, expected)
 
 
-def landscape(driver, url, expected):
+def landscape(driver, url, expected, downloads):
     on_phone(driver, 844, 390)
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])

@@ -26,7 +26,7 @@ return !!(navigator.canShare && navigator.canShare({files: [file]}));
 """
 
 
-def archive(driver, url, expected):
+def archive(driver, url, expected, downloads):
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
     # The rip form filled in and left, then the menu: the saving screen writes it.

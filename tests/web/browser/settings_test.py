@@ -57,7 +57,7 @@ def rip_file_of_typical_run(driver, expected):
     return page.link_bytes(driver, link)
 
 
-def recruiter(driver, url, expected):
+def recruiter(driver, url, expected, downloads):
     # A crafted link names another address: the settings' holds.
     driver.get(url + '?recruiter=evil%40example.com#recruiter=evil@example.com')
     rip = rip_file_of_typical_run(driver, expected)
@@ -69,7 +69,7 @@ def recruiter(driver, url, expected):
     assert notice(driver) == '', 'a notice for good settings: %r' % notice(driver)
 
 
-def bad_recruiter(driver, url, expected):
+def bad_recruiter(driver, url, expected, downloads):
     driver.get(url)
     rip = rip_file_of_typical_run(driver, expected)
     told = notice(driver)
@@ -77,7 +77,7 @@ def bad_recruiter(driver, url, expected):
     page.check_equal('the rip_app.qel with the built-in address', rip, expected['rip_app.qel'])
 
 
-def from_file(driver, url, expected):
+def from_file(driver, url, expected, downloads):
     driver.get('file://' + os.path.join(served['folder'], 'index.html'))
     said = page.wait_for('words on the page', lambda: driver.find_element(By.ID, 'status').text)
     assert 'make serve-web' in said and 'served' in said, 'the page says %r' % said

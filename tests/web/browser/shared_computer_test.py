@@ -75,7 +75,7 @@ def check_no_password(driver, when):
         raise AssertionError('the page opened an IndexedDB database %s' % when)
 
 
-def board_password(driver, url, expected):
+def board_password(driver, url, expected, downloads):
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
     page.type_keys(driver, *([Keys.ARROW_DOWN] * 5), Keys.ENTER, 'ann', Keys.ENTER,
@@ -96,14 +96,7 @@ def board_password(driver, url, expected):
     check_no_password(driver, 'with the form left')
 
     # The tab goes; the next visit says the form must be filled again.
-    old = driver.current_window_handle
-    driver.switch_to.new_window('tab')
-    new = driver.current_window_handle
-    driver.switch_to.window(old)
-    driver.close()
-    driver.switch_to.window(new)
-    driver.get(url)
-    page.wait_for_menu(driver, expected['menu.rgba'])
+    page.reopen_in_new_tab(driver, url, expected)
     told = ' '.join(e.text for e in driver.find_elements(By.CSS_SELECTOR, '#kept .withheld'))
     assert 'bbs_app.qel' in told and 'password' in told and 'again' in told, \
         'the next visit says: %r' % told
@@ -118,7 +111,7 @@ for (const [key, value] of arguments[0]) localStorage.setItem(key, value);
 """
 
 
-def expiry_and_clear(driver, url, expected):
+def expiry_and_clear(driver, url, expected, downloads):
     driver.get(url)
     page.wait_for_menu(driver, expected['menu.rgba'])
     keeping = driver.find_element(By.ID, 'keeping').text
