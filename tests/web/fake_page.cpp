@@ -77,6 +77,12 @@ int web_page_take_text(char32_t* into, int room) {
   return static_cast<int>(n);
 }
 
+void web_page_text(const char* rows, const std::uint8_t*, int cursorRow, int) {
+  gPage.text = rows;
+  gPage.cursorRow = cursorRow;
+  ++gPage.textReports;
+}
+
 void web_page_offer_file(const char* name, const char* bytes, int length) {
   gPage.offers.push_back({gPage.now, {name, std::string(bytes, static_cast<std::size_t>(length))}});
 }

@@ -12,6 +12,10 @@ mergeInto(LibraryManager.library, {
   web_page_take_text: function (into, room) {
     return Module.page.takeText(HEAPU32, into >> 2, room);
   },
+  web_page_text: function (rows, attributes, cursorRow, cursorColumn) {
+    Module.page.text(UTF8ToString(rows), HEAPU8.slice(attributes, attributes + 2000), cursorRow,
+                     cursorColumn);
+  },
   web_page_offer_file: function (name, bytes, length) {
     Module.page.offerFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
   },

@@ -302,6 +302,106 @@
 
   let run = null;  // the page side of the running module
 
+  // The screen in form semantics for assistive technology, kept in step
+  // with the console: the menu as buttons with their marks, a form as
+  // labelled fields, any other screen as its lines of text. One polite live
+  // region says what changed focus, never the whole screen again.
+  const mirror = document.getElementById('mirror');
+  const live = document.getElementById('live');
+  let lastSaid = '';
+  function say(text) {
+    if (text === lastSaid) return;
+    lastSaid = text;
+    live.textContent = text;
+  }
+  const kMenuEntry = /([a-z]{3})> ([\u00b7c])([\u00b7s])/g;
+  function menuOf(lines, attributes) {
+    const entries = [];
+    lines.forEach((line, row) => {
+      for (const m of line.matchAll(kMenuEntry)) {
+        entries.push({ name: m[1], completed: m[2] === 'c', saved: m[3] === 's',
+                       attribute: attributes[row * 80 + m.index] });
+      }
+    });
+    if (entries.length < 2) return null;
+    // The light bar is the entry in colours of its own.
+    const counts = new Map();
+    for (const e of entries) counts.set(e.attribute, (counts.get(e.attribute) || 0) + 1);
+    for (const e of entries) e.current = counts.get(e.attribute) === 1;
+    return entries;
+  }
+  // Fields are drawn "label: [value···]"; a field of more lines goes on in
+  // brackets without a label.
+  const kField = /([^\[\]\u2502\u2588]*)\[([^\[\]]*)\]/g;
+  function fieldsOf(lines, cursorRow, cursorColumn) {
+    const fields = [];
+    lines.forEach((line, row) => {
+      for (const m of line.matchAll(kField)) {
+        const label = m[1].trim().replace(/:$/, '');
+        const dots = m[2].indexOf('\u00b7');
+        const value = (dots >= 0 ? m[2].slice(0, dots) : m[2]).trimEnd();
+        const column = m.index + m[1].length + 2;  // 1-based, the value's first
+        fields.push({ label: label, value: value, row: row + 1, column: column,
+                      end: column + m[2].length });
+      }
+    });
+    let label = '';
+    for (const f of fields) {  // a field of more lines goes on under its label
+      if (f.label) label = f.label;
+      else f.label = label + ' (more)';
+    }
+    let current = null;
+    for (const f of fields) {
+      if (f.row === cursorRow && f.column <= cursorColumn && cursorColumn <= f.end) current = f;
+    }
+    return fields.length >= 2 ? { fields: fields, current: current } : null;
+  }
+  function mirrorText(rows, attributes, cursorRow, cursorColumn) {
+    const lines = rows.split('\n').slice(0, 25);
+    // A form is up while the cursor stands in one of its fields.
+    let form = fieldsOf(lines, cursorRow, cursorColumn);
+    if (form && !form.current) form = null;
+    const menu = form ? null : menuOf(lines, attributes);
+    const children = [];
+    if (form) {
+      for (const f of form.fields) {
+        const field = document.createElement('input');
+        field.readOnly = true;
+        field.tabIndex = -1;
+        field.setAttribute('aria-label', f.label);
+        field.value = f.value;
+        if (f === form.current) field.setAttribute('aria-current', 'true');
+        children.push(field);
+      }
+      say(form.current.label + ': ' + (form.current.value || 'empty'));
+    } else if (menu) {
+      const list = document.createElement('ul');
+      list.setAttribute('aria-label', 'application forms');
+      for (const e of menu) {
+        const item = document.createElement('li');
+        const button = document.createElement('button');
+        button.tabIndex = -1;
+        button.textContent = e.name + (e.completed ? ', completed' : '') + (e.saved ? ', to be saved' : '');
+        if (e.current) button.setAttribute('aria-current', 'true');
+        item.append(button);
+        list.append(item);
+      }
+      children.push(list);
+      const current = menu.find((e) => e.current);
+      if (current) say(current.name + (current.completed ? ', completed' : ', not completed') +
+                       (current.saved ? ', to be saved' : ', not to be saved'));
+    } else {
+      const text = lines.map((line) => line.trim()).filter((line) => line !== '');
+      for (const line of text) {
+        const p = document.createElement('p');
+        p.textContent = line;
+        children.push(p);
+      }
+      say(text.slice(-2).join(' '));
+    }
+    mirror.replaceChildren(...children);
+  }
+
   const kArchiveName = 'vorlaine-forms.zip';
   // All of a run's form files in one archive to send, and where the browser
   // can share files (phones), a button for the system's share sheet.
@@ -396,6 +496,9 @@
       },
       notice(line) {
         notify(line);
+      },
+      text(rows, attributes, cursorRow, cursorColumn) {
+        mirrorText(rows, attributes, cursorRow, cursorColumn);
       },
       recruiter(address) {
         showRecruiter(address);

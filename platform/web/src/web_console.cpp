@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "codepage/cp437_glyphs.h"
+#include "vga/cursor_lines.h"
 #include "web/key_events.h"
 #include "web/page.h"
 
@@ -70,7 +72,28 @@ bool WebBackend::Read(screen::KeyQueue& keys) {
 bool WebBackend::Show(const screen::Snapshot& snapshot) {
   pixels_.Show(snapshot);
   web_page_show(pixels_.image().rgba.data());
+  ReportText(snapshot);
   return true;
+}
+
+// The text behind the picture, for a screen reader: only when the text,
+// its colours or the cursor changed, never for a blink.
+void WebBackend::ReportText(const screen::Snapshot& snapshot) {
+  if (textReported_ && snapshot.video == reported_.video && snapshot.cursor == reported_.cursor) {
+    return;
+  }
+  textReported_ = true;
+  reported_ = snapshot;
+  std::string rows;
+  std::array<std::uint8_t, screen::kRows * screen::kColumns> attributes{};
+  for (int cell = 0; cell < screen::kRows * screen::kColumns; ++cell) {
+    rows += codepage::Cp437Utf8(snapshot.video[static_cast<std::size_t>(cell) * 2]);
+    attributes[static_cast<std::size_t>(cell)] = snapshot.video[static_cast<std::size_t>(cell) * 2 + 1];
+    if (cell % screen::kColumns == screen::kColumns - 1) rows += '\n';
+  }
+  const bool cursorShown = vga::CursorLinesOfShape(snapshot.cursor.shape).has_value();
+  web_page_text(rows.c_str(), attributes.data(), cursorShown ? snapshot.cursor.row : 0,
+                snapshot.cursor.column);
 }
 
 // Pasted text comes over only as the keys before it are taken, so what the

@@ -39,6 +39,7 @@ class WebBackend final : public screen::ConsoleBackend {
 
  private:
   void TakeHeldText(std::size_t room);
+  void ReportText(const screen::Snapshot& snapshot);
   void OfferWrittenFiles();
   void KeepSession();
 
@@ -50,6 +51,8 @@ class WebBackend final : public screen::ConsoleBackend {
   double clockOrigin_ = 0;    // performance.now() at start, in ms
   vga::PixelDisplay pixels_;  // what the canvas shows
   bool keysSinceKept_ = false;
+  screen::Snapshot reported_;  // the screen the page's mirror holds
+  bool textReported_ = false;
 };
 
 }  // namespace web
