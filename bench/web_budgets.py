@@ -11,6 +11,7 @@ Measures only; a missed budget shows as "missed".
 """
 
 import functools
+import gzip
 import http.server
 import os
 import shutil
@@ -89,10 +90,24 @@ def idle_cost(driver, pids):
     return used, (driver.execute_script('return window.vorlaineWakeUps || 0') - wakeups)
 
 
+PAGE_FILES = ['index.html', 'vorlaine-appgen.js', 'vorlaine-appgen.wasm']
+GZIP_BUDGET = 60000
+
+
+def gzipped_size(site):
+    """What a server sends of the page, each file gzip -9'd."""
+    total = 0
+    for name in PAGE_FILES:
+        with open(os.path.join(site, name), 'rb') as f:
+            total += len(gzip.compress(f.read(), compresslevel=9, mtime=0))
+    return total
+
+
 def main():
     site = sys.argv[1]
     size = sum(os.path.getsize(os.path.join(site, n))
                for n in ['vorlaine-appgen.js', 'vorlaine-appgen.wasm'])
+    sent = gzipped_size(site)
     server = http.server.ThreadingHTTPServer(
         ('127.0.0.1', 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -136,9 +151,11 @@ def main():
     print('|---|---|---|---|')
     print('| module and script, uncompressed | %d bytes | < 1000000 | %s |' %
           (size, verdict(size < 1000000)))
+    print('| the page as sent, gzip -9 (index.html, script, module) | %d bytes | <= %d | %s |' %
+          (sent, GZIP_BUDGET, verdict(sent <= GZIP_BUDGET)))
     print('| first frame after the page starts loading (median of %d, min %.0f, max %.0f) '
-          '| %.0f ms | < 500 ms | %s |' % (LOADS, min(firsts), max(firsts), first,
-                                           verdict(first < 500)))
+          '| %.0f ms | <= 50 ms | %s |' % (LOADS, min(firsts), max(firsts), first,
+                                           verdict(first <= 50)))
     print('| waiting in the menu, per %d s: wake-ups; CPU of the tab / of all Chromium '
           '(a blank page: %.0f / %.0f ms) | %d; %.0f / %.0f ms | no wake-up | %s |' %
           (IDLE_SECONDS, blank_cpu[0], blank_cpu[1], menu_wakeups, menu_cpu[0], menu_cpu[1],

@@ -1,5 +1,6 @@
 #include "fake_page.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "web/page.h"
@@ -63,6 +64,25 @@ void web_page_await(double milliseconds, int wakeOnInput) {
   gPage.now = woke;
 }
 
+int web_page_take_text(char32_t* into, int room) {
+  std::size_t n = std::min(gPage.heldText.size(), static_cast<std::size_t>(room));
+  // A CR LF stays in one piece, as the page keeps it.
+  if (n > 1 && n < gPage.heldText.size() && gPage.heldText[n - 1] == U'\r' &&
+      gPage.heldText[n] == U'\n') {
+    --n;
+  }
+  std::copy_n(gPage.heldText.begin(), n, into);
+  gPage.heldText.erase(0, n);
+  gPage.textTaken.push_back(static_cast<int>(n));
+  return static_cast<int>(n);
+}
+
+void web_page_text(const char* rows, const std::uint8_t*, int cursorRow, int) {
+  gPage.text = rows;
+  gPage.cursorRow = cursorRow;
+  ++gPage.textReports;
+}
+
 void web_page_offer_file(const char* name, const char* bytes, int length) {
   gPage.offers.push_back({gPage.now, {name, std::string(bytes, static_cast<std::size_t>(length))}});
 }
@@ -73,6 +93,10 @@ void web_page_keep_begin() {
 
 void web_page_keep_file(const char* name, const char* bytes, int length) {
   gPage.keeping.push_back({name, std::string(bytes, static_cast<std::size_t>(length))});
+}
+
+void web_page_keep_withheld(const char* name) {
+  gPage.keeping.push_back({.name = name, .bytes = {}, .withheld = true});
 }
 
 void web_page_keep_end() {

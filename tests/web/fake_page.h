@@ -32,7 +32,7 @@ struct PageOffer {
 
 struct PageKeep {
   double at;
-  std::vector<KeptFile> files;
+  std::vector<KeptFile> files;  // withheld ones by name only
 };
 
 struct PageKeys {
@@ -52,10 +52,15 @@ struct FakePage {
   double closesAt = 1e12;         // no await goes past this
   WebBackend* backend = nullptr;  // where arriving keys go
   std::vector<PageKeys> keys;     // still to come, in time order
+  std::u32string heldText;        // a paste the page holds, not yet taken
+  std::vector<int> textTaken;     // code points handed over by each take
   std::vector<PageAwait> awaits;
   std::vector<PagePicture> pictures;
   std::vector<PageOffer> offers;
   std::vector<PageKeep> keeps;
+  std::string text;                // the last screen text the mirror got
+  int cursorRow = 0;
+  int textReports = 0;
   std::optional<int> endedWith;
   std::string report;
 

@@ -39,11 +39,4 @@ EMSCRIPTEN_KEEPALIVE int web_key_event(const char* code, const char* key, std::u
   if (web::WebBackend* backend = web::WebBackend::Current()) backend->QueueKeys(keys);
   return 1;
 }
-
-// `length` code points of pasted text.
-EMSCRIPTEN_KEEPALIVE void web_paste(const std::uint32_t* text, int length) {
-  std::u32string characters(text, text + (length > 0 ? length : 0));
-  std::string keys = web::PcKeysOfText(characters);
-  if (web::WebBackend* backend = web::WebBackend::Current()) backend->QueueKeys(keys);
-}
 }

@@ -2,6 +2,9 @@
 
 #include <emscripten.h>
 
+#include <string>
+
+#include "web/create_console.h"
 #include "web/page.h"
 
 extern "C" {
@@ -16,3 +19,15 @@ void web_page_exit(int code) {
   emscripten_force_exit(code);
 }
 }
+
+namespace web {
+
+void TellThePage(const std::string& line) {
+  web_page_notice(line.c_str());
+}
+
+void GiveThePageTheRecruiter(const std::string& address) {
+  web_page_recruiter(address.c_str());
+}
+
+}  // namespace web

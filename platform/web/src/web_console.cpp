@@ -1,10 +1,14 @@
 #include "web/web_console.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "codepage/cp437_glyphs.h"
+#include "vga/cursor_lines.h"
+#include "web/key_events.h"
 #include "web/page.h"
 
 namespace web {
@@ -14,6 +18,8 @@ using screen::FrameClock;
 using screen::Nanos;
 
 constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
+// Code points of held text taken at a time: a few type-ahead buffers' worth.
+constexpr std::size_t kTextChunk = 256;
 
 }  // namespace
 
@@ -54,6 +60,7 @@ void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
 }
 
 bool WebBackend::Read(screen::KeyQueue& keys) {
+  TakeHeldText(keys.room());
   std::size_t n = std::min(pending_.size(), keys.room());
   if (n == 0) return true;
   for (std::size_t i = 0; i < n; ++i) keys.push_back(static_cast<std::uint8_t>(pending_[i]));
@@ -65,7 +72,39 @@ bool WebBackend::Read(screen::KeyQueue& keys) {
 bool WebBackend::Show(const screen::Snapshot& snapshot) {
   pixels_.Show(snapshot);
   web_page_show(pixels_.image().rgba.data());
+  ReportText(snapshot);
   return true;
+}
+
+// The text behind the picture, for a screen reader: only when the text,
+// its colours or the cursor changed, never for a blink.
+void WebBackend::ReportText(const screen::Snapshot& snapshot) {
+  if (textReported_ && snapshot.video == reported_.video && snapshot.cursor == reported_.cursor) {
+    return;
+  }
+  textReported_ = true;
+  reported_ = snapshot;
+  std::string rows;
+  std::array<std::uint8_t, screen::kRows * screen::kColumns> attributes{};
+  for (int cell = 0; cell < screen::kRows * screen::kColumns; ++cell) {
+    rows += codepage::Cp437Utf8(snapshot.video[static_cast<std::size_t>(cell) * 2]);
+    attributes[static_cast<std::size_t>(cell)] = snapshot.video[static_cast<std::size_t>(cell) * 2 + 1];
+    if (cell % screen::kColumns == screen::kColumns - 1) rows += '\n';
+  }
+  const bool cursorShown = vga::CursorLinesOfShape(snapshot.cursor.shape).has_value();
+  web_page_text(rows.c_str(), attributes.data(), cursorShown ? snapshot.cursor.row : 0,
+                snapshot.cursor.column);
+}
+
+// Pasted text comes over only as the keys before it are taken, so what the
+// program holds stays small however big the paste.
+void WebBackend::TakeHeldText(std::size_t room) {
+  std::array<char32_t, kTextChunk> chunk{};
+  while (pending_.size() < room) {
+    const int n = web_page_take_text(chunk.data(), static_cast<int>(chunk.size()));
+    if (n <= 0) return;
+    pending_ += PcKeysOfText(std::span<const char32_t>(chunk.data(), static_cast<std::size_t>(n)));
+  }
 }
 
 void WebBackend::OfferWrittenFiles() {
@@ -79,6 +118,10 @@ void WebBackend::KeepSession() {
   keysSinceKept_ = false;
   web_page_keep_begin();
   for (const KeptFile& file : keeper_()) {
+    if (file.withheld) {
+      web_page_keep_withheld(file.name.c_str());
+      continue;
+    }
     web_page_keep_file(file.name.c_str(), file.bytes.data(), static_cast<int>(file.bytes.size()));
   }
   web_page_keep_end();

@@ -52,7 +52,7 @@ def serve(folder):
     return server
 
 
-def start_browser(profile, downloads):
+def start_browser(profile, downloads, prefs=None):
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
     for flag in ['--headless', '--disable-gpu', '--no-first-run',
@@ -62,8 +62,9 @@ def start_browser(profile, downloads):
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument('--no-sandbox')  # Chromium's sandbox refuses root
-    options.add_experimental_option('prefs', {'download.default_directory': downloads,
-                                              'download.prompt_for_download': False})
+    options.add_experimental_option('prefs', dict({'download.default_directory': downloads,
+                                                   'download.prompt_for_download': False},
+                                                  **(prefs or {})))
     driver_path = shutil.which('chromedriver') or '/usr/bin/chromedriver'
     try:
         driver = webdriver.Chrome(service=Service(driver_path), options=options)
@@ -220,7 +221,19 @@ document.dispatchEvent(new ClipboardEvent('paste', {clipboardData: data}));
 """
 
 
-def closed_mid_form(driver, url, expected):
+def reopen_in_new_tab(driver, url, expected):
+    """The tab goes; a new one loads the page and shows the menu."""
+    old = driver.current_window_handle
+    driver.switch_to.new_window('tab')
+    new = driver.current_window_handle
+    driver.switch_to.window(old)
+    driver.close()
+    driver.switch_to.window(new)
+    driver.get(url)
+    wait_for_menu(driver, expected['menu.rgba'])
+
+
+def closed_mid_form(driver, url, expected, downloads):
     driver.get(url)
     wait_for_menu(driver, expected['menu.rgba'])
     assert not driver.find_elements(By.CSS_SELECTOR, '#kept a'), 'a fresh browser offered forms'
@@ -230,15 +243,7 @@ def closed_mid_form(driver, url, expected):
     # Only a point to close at: the page has taken in the last key typed.
     wait_for('the page to keep the name', lambda: driver.execute_script(KEPT_NAME, 'ann sm'))
 
-    # The tab goes; a new one loads the page.
-    old = driver.current_window_handle
-    driver.switch_to.new_window('tab')
-    new = driver.current_window_handle
-    driver.switch_to.window(old)
-    driver.close()
-    driver.switch_to.window(new)
-    driver.get(url)
-    wait_for_menu(driver, expected['menu.rgba'])
+    reopen_in_new_tab(driver, url, expected)
     links = driver.find_elements(By.CSS_SELECTOR, '#kept a[download="rip_app.qel"]')
     assert len(links) == 1, 'the next load offers %d rip_app.qel' % len(links)
     check_equal('the kept rip_app.qel', link_bytes(driver, links[0]),
@@ -251,32 +256,31 @@ def closed_mid_form(driver, url, expected):
     assert not driver.find_elements(By.CSS_SELECTOR, '#kept a'), 'a forgotten session came back'
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
+def run_case(doc, cases, names, serve_from=None):
+    """The main of a browser test: argv is SITE-FOLDER EXPECTATIONS-FOLDER
+    CASE; `cases` maps each case to (its function, Chromium prefs or None),
+    the function taking (driver, url, expected, downloads); `names` are the
+    expectations it reads. `serve_from`, given the site folder and the
+    case, names the folder to serve instead."""
+    if len(sys.argv) != 4 or sys.argv[3] not in cases:
+        print(doc)
         return 64
     site, expectations, case = sys.argv[1:]
     if not os.path.exists(os.path.join(site, 'index.html')):
         skip('no web page in %s: `make test` builds it with `make web` first' % site)
     expected = {}
-    for name in ['menu.rgba', 'rip_app.qel', 'rip_app-partial.qel']:
+    for name in names:
         with open(os.path.join(expectations, name), 'rb') as f:
             expected[name] = f.read()
+    run, prefs = cases[case]
 
-    server = serve(site)
+    server = serve(serve_from(site, case) if serve_from else site)
     profile = tempfile.mkdtemp(prefix='vorlaine-chromium-')
     downloads = tempfile.mkdtemp(prefix='vorlaine-downloads-')
     driver = None
     try:
-        driver = start_browser(profile, downloads)
-        url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
-        if case == 'typical-run':
-            typical_run(driver, url, expected, downloads)
-        elif case == 'closed-mid-form':
-            closed_mid_form(driver, url, expected)
-        else:
-            print('unknown case ' + case)
-            return 64
+        driver = start_browser(profile, downloads, prefs)
+        run(driver, 'http://127.0.0.1:%d/index.html' % server.server_address[1], expected, downloads)
         errors = [e for e in driver.get_log('browser')
                   if e['level'] == 'SEVERE' and 'favicon.ico' not in e['message']]
         assert not errors, 'the page reported errors: %r' % errors
@@ -288,6 +292,12 @@ def main():
         shutil.rmtree(downloads, ignore_errors=True)
     print('passed: ' + case)
     return 0
+
+
+def main():
+    return run_case(__doc__, {'typical-run': (typical_run, None),
+                              'closed-mid-form': (closed_mid_form, None)},
+                    ['menu.rgba', 'rip_app.qel', 'rip_app-partial.qel'])
 
 
 if __name__ == '__main__':

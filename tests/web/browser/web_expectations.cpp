@@ -1,8 +1,9 @@
 // Writes what the browser test expects of the page, from headless runs of
 // the same program: the renderer's picture of the menu as the page must show
 // it (menu.rgba, 720x400 RGBA), and the form files of a typical run
-// (rip_app.qel) and of the same run left in the middle of the name
-// (rip_app-partial.qel).
+// (rip_app.qel), of the same run left in the middle of the name
+// (rip_app-partial.qel), and of one whose handle overflows its field
+// (rip_app-long-handle.qel), and of one typed on a phone (rip_app-phone.qel).
 
 #include <cstdio>
 #include <filesystem>
@@ -45,12 +46,19 @@ int main(int argc, char** argv) {
   const std::string down = screen::ExtendedKey(screen::kScanDown);
   const std::string rip = RipFileOfRun(down + down + "\rzork\rann smith\x1b\x1b ");
   const std::string partial = RipFileOfRun(down + down + "\rzork\rann sm\x1b\x1b ");
-  if (rip.empty() || partial.empty()) {
+  // A handle typed far past its field, then the name.
+  const std::string longHandle =
+      RipFileOfRun(down + down + "\r" + std::string(100, 'm') + "\rann sm\x1b\x1b ");
+  // Typed on a phone: the handle committed as text, accents and all.
+  const std::string phone = RipFileOfRun(down + down + "\rJ\x94rg \x82\rann\x1b\x1b ");
+  if (rip.empty() || partial.empty() || longHandle.empty() || phone.empty()) {
     std::cerr << "the headless runs wrote no rip_app.qel\n";
     return 1;
   }
   bool ok = Write(out / "menu.rgba", menu.rgba.data(), menu.rgba.size()) &&
             Write(out / "rip_app.qel", rip.data(), rip.size()) &&
-            Write(out / "rip_app-partial.qel", partial.data(), partial.size());
+            Write(out / "rip_app-partial.qel", partial.data(), partial.size()) &&
+            Write(out / "rip_app-long-handle.qel", longHandle.data(), longHandle.size()) &&
+            Write(out / "rip_app-phone.qel", phone.data(), phone.size());
   return ok ? 0 : 1;
 }

@@ -19,12 +19,25 @@ void web_page_show(const std::uint8_t* rgba);
 // a key or a paste comes when `wakeOnInput` is set. The program resumes in
 // the same call (Asyncify).
 void web_page_await(double milliseconds, int wakeOnInput);
+// Hands over up to `room` code points of text the page holds for the
+// program (a paste), never splitting a CR LF; 0 once it holds none. The page
+// keeps a paste of any size on its side until the keys before it are taken.
+int web_page_take_text(char32_t* into, int room);
+// The screen as text for the page's mirror for assistive technology:
+// 25 rows of 80 characters (UTF-8, rows ended by LF), the 2000 attribute
+// bytes, and the cursor (1-based; row 0 when it is hidden).
+void web_page_text(const char* rows, const std::uint8_t* attributes, int cursorRow, int cursorColumn);
 // Offers a file the program wrote as a download; the page copies the bytes.
 void web_page_offer_file(const char* name, const char* bytes, int length);
 // Replaces the kept session with the files given between begin and end.
 void web_page_keep_begin();
 void web_page_keep_file(const char* name, const char* bytes, int length);
+void web_page_keep_withheld(const char* name);
 void web_page_keep_end();
+// A line of text under the screen.
+void web_page_notice(const char* line);
+// The recruiter address of the run, UTF-8.
+void web_page_recruiter(const char* address);
 // The run is over: its exit code and the report it leaves (may be empty).
 void web_page_ended(int code, const char* report, int length);
 }

@@ -38,6 +38,8 @@ class WebBackend final : public screen::ConsoleBackend {
   [[noreturn]] void End(int code, std::string_view report) override;
 
  private:
+  void TakeHeldText(std::size_t room);
+  void ReportText(const screen::Snapshot& snapshot);
   void OfferWrittenFiles();
   void KeepSession();
 
@@ -49,6 +51,8 @@ class WebBackend final : public screen::ConsoleBackend {
   double clockOrigin_ = 0;    // performance.now() at start, in ms
   vga::PixelDisplay pixels_;  // what the canvas shows
   bool keysSinceKept_ = false;
+  screen::Snapshot reported_;  // the screen the page's mirror holds
+  bool textReported_ = false;
 };
 
 }  // namespace web
