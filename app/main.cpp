@@ -27,12 +27,13 @@ namespace {
 
 platform::OpenedConsole OpenConsole(const app::DisplayOptions& display,
                                     const std::string& outputFolder) {
-  platform::OpenedConsole opened = platform::OpenConsole({.window = display.window,
-                                                          .monitorAspect = display.monitorAspect,
-                                                          .doorFile = display.doorFile,
-                                                          .telnet = display.telnet,
-                                                          .telnetIdleMinutes = display.telnetIdleMinutes,
-                                                          .outputFolder = outputFolder});
+  platform::OpenedConsole opened =
+      platform::OpenConsole({.window = display.window,
+                             .monitorAspect = display.monitorAspect,
+                             .doorFile = display.doorFile,
+                             .telnet = display.telnet,
+                             .telnetIdleMinutes = display.telnetIdleMinutes,
+                             .outputFolder = outputFolder});
   if (opened.console == nullptr && !opened.whyNot.empty()) {
     std::cerr << "vorlaine-appgen: " << opened.whyNot << '\n';
   }
@@ -50,10 +51,9 @@ int Start(int argc, char** argv) {
   // The operating system's files; like the console, they live until the
   // process ends.
   host::SystemFileIo systemFiles;
-  if (std::optional<int> exitCode =
-          app::HandleCommandLine(args, [](const char* name) { return std::getenv(name); },
-                                 systemFiles, VORLAINE_RECRUITER_ADDRESS, settings,
-                                 std::cout, std::cerr)) {
+  if (std::optional<int> exitCode = app::HandleCommandLine(
+          args, [](const char* name) { return std::getenv(name); }, systemFiles,
+          VORLAINE_RECRUITER_ADDRESS, settings, std::cout, std::cerr)) {
     return *exitCode;
   }
   app::RecruiterAddress = settings.recruiterAddress;

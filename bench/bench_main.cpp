@@ -18,8 +18,8 @@
 #include "key_stream.h"
 #include "output_table.h"
 #include "responsiveness.h"
-#include "support/scratch_dir.h"
 #include "session_run.h"
+#include "support/scratch_dir.h"
 #include "workloads.h"
 
 namespace {

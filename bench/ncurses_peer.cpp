@@ -87,7 +87,8 @@ void SetColours(const PeerImage& image, std::array<int, 16>& set) {
     int rgb = image.palette[slot];
     if (!used[slot] || set[slot] == rgb) continue;
     init_color(static_cast<short>(slot), static_cast<short>(permille(rgb >> 16 & 255)),
-               static_cast<short>(permille(rgb >> 8 & 255)), static_cast<short>(permille(rgb & 255)));
+               static_cast<short>(permille(rgb >> 8 & 255)),
+               static_cast<short>(permille(rgb & 255)));
     set[slot] = rgb;
   }
 }

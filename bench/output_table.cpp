@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "bytestream/colour_mapping.h"
+#include "bytestream/presenter.h"
 #include "codepage/cp437_glyphs.h"
 #include "figure_line.h"
 #include "ncurses_peer.h"
 #include "peer_check.h"
 #include "peer_image.h"
-#include "bytestream/colour_mapping.h"
-#include "bytestream/presenter.h"
 #include "support/terminal_caps.h"
 
 namespace bench {
@@ -64,8 +64,8 @@ std::size_t OurBytes(const Workload& w, ColourMode mode) {
 }
 
 struct PeerFigures {
-  std::size_t bytes = 0;   // of the measured frames
-  std::string mismatch;    // empty when ncurses showed every frame exactly
+  std::size_t bytes = 0;  // of the measured frames
+  std::string mismatch;   // empty when ncurses showed every frame exactly
 };
 
 PeerFigures Peer(const Workload& w, PeerColours colours) {
@@ -96,7 +96,7 @@ void EncodeWorkload(benchmark::State& state, const Workload* w, ColourMode mode)
 }
 
 std::string BenchmarkName(const Workload& w, ColourMode mode) {
-  const char* prefix = mode == ColourMode::TrueColour ? "encode/24bit/"
+  const char* prefix = mode == ColourMode::TrueColour  ? "encode/24bit/"
                        : mode == ColourMode::PcPalette ? "encode/pcpal/"
                                                        : "encode/256/";
   return prefix + w.name;
@@ -152,7 +152,8 @@ std::string Targets(const Workload& w) {
 
 void RegisterEncodeBenchmarks(const std::vector<Workload>& workloads) {
   for (const Workload& w : workloads) {
-    for (ColourMode mode : {ColourMode::Palette256, ColourMode::TrueColour, ColourMode::PcPalette}) {
+    for (ColourMode mode :
+         {ColourMode::Palette256, ColourMode::TrueColour, ColourMode::PcPalette}) {
       benchmark::RegisterBenchmark(BenchmarkName(w, mode).c_str(), EncodeWorkload, &w, mode)
           ->UseManualTime()
           ->Unit(benchmark::kMicrosecond);
@@ -200,7 +201,10 @@ void PrintOutputSection(const std::vector<Workload>& workloads, const BenchmarkT
     for (const PeerFigures* p : {&peer, &direct, &palette}) {
       if (!p->mismatch.empty()) {
         std::printf("  !! %s: ncurses (%s) did not show %s\n", w.name.c_str(),
-                    p == &peer ? "256" : p == &direct ? "24-bit" : "16 set", p->mismatch.c_str());
+                    p == &peer     ? "256"
+                    : p == &direct ? "24-bit"
+                                   : "16 set",
+                    p->mismatch.c_str());
       }
     }
   }

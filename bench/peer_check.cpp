@@ -49,7 +49,8 @@ std::string Colour(int c) {
 struct Screen {
   bool cursorVisible = true;
   static int OnProp(VTermProp prop, VTermValue* value, void* self) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<Screen*>(self)->cursorVisible = value->boolean;
+    if (prop == VTERM_PROP_CURSORVISIBLE)
+      static_cast<Screen*>(self)->cursorVisible = value->boolean;
     return 1;
   }
 };

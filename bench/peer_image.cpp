@@ -1,7 +1,7 @@
 #include "peer_image.h"
 
-#include "codepage/cp437_glyphs.h"
 #include "bytestream/colour_mapping.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace bench {
 

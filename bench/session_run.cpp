@@ -8,6 +8,8 @@
 #include <iterator>
 #include <random>
 
+#include "bytestream/key_decoder.h"
+#include "bytestream/terminal_control.h"
 #include "figure_line.h"
 #include "paced_replay.h"
 #include "peer_check.h"
@@ -16,8 +18,6 @@
 #include "screen/machine.h"
 #include "session_script.h"
 #include "stats.h"
-#include "bytestream/key_decoder.h"
-#include "bytestream/terminal_control.h"
 
 namespace bench {
 namespace {
@@ -90,8 +90,8 @@ SessionFigures RunScriptedSession(const std::string& appgen, const std::filesyst
     f.failure = "the program did not start";
     return f;
   }
-  std::vector<Nanos> waits;  // when the program began to wait for key i
-  std::vector<Nanos> typed;  // when key i was written
+  std::vector<Nanos> waits;               // when the program began to wait for key i
+  std::vector<Nanos> typed;               // when key i was written
   std::vector<std::size_t> shownAtWaits;  // output read by then, over a slow link
   std::mt19937 random(11);
   if (drainRate > 0) program.SetDrainRate(drainRate);
@@ -250,8 +250,9 @@ void PrintSlowLinkSection(const std::vector<SessionFigures>& runs) {
       continue;
     }
     double ratio = r.activeMs / r.pacedMs;
-    PrintFigure(link + ": ratio wall / paced", Format("%.4f", ratio) + " (" +
-                    Format("%.1f", r.activeMs) + " / " + Format("%.1f", r.pacedMs) + " ms)",
+    PrintFigure(link + ": ratio wall / paced",
+                Format("%.4f", ratio) + " (" + Format("%.1f", r.activeMs) + " / " +
+                    Format("%.1f", r.pacedMs) + " ms)",
                 "<= 1.02", ratio <= 1.02);
     PrintFigure(link + ": largest overrun of one stretch (ms)",
                 Format("%.1f", r.worstExcessMs) + " after " + r.worstAfter);

@@ -23,8 +23,7 @@ void WriteHelp(std::ostream& out, std::string_view defaultRecruiter) {
   out << "usage: " << kProgramName << " [--recruiter ADDRESS] [--output-dir DIR]\n"
       << "                       [--window | --window=4:3]\n"
       << "       " << kProgramName << " --help | --version\n"
-      << "       " << kProgramName
-      << " --door DROPFILE | --telnet [--telnet-idle MINUTES]\n"
+      << "       " << kProgramName << " --door DROPFILE | --telnet [--telnet-idle MINUTES]\n"
       << "                       [--output-dir DIR]\n"
       << "\n"
          "The vorlaine application form generator: pick a form, fill it in, and send\n"
@@ -89,8 +88,9 @@ std::optional<int> Answered(std::ostream& out, std::ostream& err) {
   out.flush();
   if (out) return 0;
   const int error = errno;
-  err << kProgramName << ": cannot write the answer: "
-      << (error != 0 ? std::strerror(error) : "write error") << "\n";
+  err << kProgramName
+      << ": cannot write the answer: " << (error != 0 ? std::strerror(error) : "write error")
+      << "\n";
   return kAnswerNotWrittenExitCode;
 }
 

@@ -10,8 +10,8 @@
 #include "app/form_catalogue.h"
 #include "app/form_editor.h"
 #include "app/form_file_images.h"
-#include "app/form_files.h"
 #include "app/form_file_io.h"
+#include "app/form_files.h"
 #include "app/program.h"
 #include "app/run_settings.h"
 #include "codepage/cp437_glyphs.h"
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   // The recruiter address of the page's settings, held to the command
   // line's rules: a bad one leaves the built-in address.
   if (argc >= 2) {
-    if (std::optional<std::string> fault = app::ParseRecruiterAddress(argv[1], app::RecruiterAddress)) {
+    if (std::optional<std::string> fault =
+            app::ParseRecruiterAddress(argv[1], app::RecruiterAddress)) {
       web::TellThePage("The recruiter address in settings.json " + *fault +
                        "; the built-in address is used.");
     }

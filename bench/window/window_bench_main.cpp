@@ -7,14 +7,13 @@
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <fcntl.h>
-#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -79,7 +78,9 @@ class BenchWindowBackend : public window::WindowBackend {
  public:
   BenchWindowBackend(int reportFd, std::int64_t start, Route route)
       : WindowBackend(window::WindowOptions{}),
-        reportFd_(reportFd), start_(start), intoAField_(route == Route::Field),
+        reportFd_(reportFd),
+        start_(start),
+        intoAField_(route == Route::Field),
         toTheCredit_(route == Route::Credit) {}
 
   [[noreturn]] void End(int code, std::string_view report) override {
@@ -347,7 +348,8 @@ int main(int argc, char** argv) {
   IdleFigures field = MeasureIdle(Route::Field);
   const std::vector<double> credit = CreditPhaseGaps();
   std::printf("\nThe PC window, video driver %s:\n", driver.c_str());
-  std::printf("  first frame after start:        %s\n", Figure(menu.firstFrameMs, "%.1f ms").c_str());
+  std::printf("  first frame after start:        %s\n",
+              Figure(menu.firstFrameMs, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in the menu: %s\n",
               Figure(menu.idleMsPer10s, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in a field:  %s (the cursor blinks: 8.8 frames a second)\n",

@@ -120,7 +120,9 @@ void Console::EndByHeapOverflow() {
   RunTimeError(203);
 }
 
-void Console::ExitProgram(int code) { End(code, {}); }
+void Console::ExitProgram(int code) {
+  End(code, {});
+}
 
 void Console::RunTimeError(int number, std::string_view detail) {
   // A fixed buffer: this also reports heap exhaustion.

@@ -10,9 +10,13 @@ Console* gBound = nullptr;
 
 }  // namespace
 
-ConsoleBinding::ConsoleBinding(Console& console) : previous_(gBound) { gBound = &console; }
+ConsoleBinding::ConsoleBinding(Console& console) : previous_(gBound) {
+  gBound = &console;
+}
 
-ConsoleBinding::~ConsoleBinding() { gBound = previous_; }
+ConsoleBinding::~ConsoleBinding() {
+  gBound = previous_;
+}
 
 Console& BoundConsole() {
   if (gBound == nullptr) {

@@ -77,7 +77,9 @@ bool Shows(const Snapshot& shown, const Machine& m) {
 
 }  // namespace
 
-void Console::BreakWaitChain() { waitChainDeadline_ = kNoDeadline; }
+void Console::BreakWaitChain() {
+  waitChainDeadline_ = kNoDeadline;
+}
 
 void Console::Operation() {
   ++operations_;
@@ -107,7 +109,9 @@ void Console::TakeInput() {
   if (machine_.keys.room() > 0 && !backend_->Read(machine_.keys)) inputGone_ = true;
 }
 
-bool Console::Unshown() const { return !shownValid_ || !Shows(shown_, machine_); }
+bool Console::Unshown() const {
+  return !shownValid_ || !Shows(shown_, machine_);
+}
 
 void Console::ScanOut() {
   if (!Unshown()) {

@@ -10,11 +10,14 @@ bool OnScreen(int column, int row) {
   return column >= 1 && column <= kColumns && row >= 1 && row <= kRows;
 }
 
-std::uint8_t* RectBuffer() { return BoundConsole().VideoMemory(RectVideoSegment); }
+std::uint8_t* RectBuffer() {
+  return BoundConsole().VideoMemory(RectVideoSegment);
+}
 
 }  // namespace
 
-void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, SavedRect*& saved) {
+void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+              SavedRect*& saved) {
   saved = new SavedRect;
   saved->Left = x1;
   saved->Top = y1;

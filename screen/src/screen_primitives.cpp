@@ -27,7 +27,9 @@ constexpr std::uint32_t kFrameMicros =
 
 }  // namespace
 
-std::uint8_t* VideoBuffer() { return BoundConsole().VideoMemory(VideoSegment); }
+std::uint8_t* VideoBuffer() {
+  return BoundConsole().VideoMemory(VideoSegment);
+}
 
 void PutCell(int column, int row, std::uint8_t character, std::uint8_t attr) {
   if (!OnScreen(column, row)) return;
@@ -47,24 +49,34 @@ void PutAttr(int column, int row, std::uint8_t attr) {
   VideoBuffer()[CellOffset(column, row) + 1] = attr;
 }
 
-bool IsColourDisplay() { return (BoundConsole().EquipmentByte() & 0x30) == 0x20; }
+bool IsColourDisplay() {
+  return (BoundConsole().EquipmentByte() & 0x30) == 0x20;
+}
 
-void SelectVideoBuffer() { VideoSegment = IsColourDisplay() ? kColourSegment : kMonoSegment; }
+void SelectVideoBuffer() {
+  VideoSegment = IsColourDisplay() ? kColourSegment : kMonoSegment;
+}
 
 void SelectRectVideoBuffer() {
   RectVideoSegment = IsColourDisplay() ? kColourSegment : kMonoSegment;
 }
 
-std::uint16_t GetCursorShape() { return BoundConsole().VideoGetCursorShape(); }
+std::uint16_t GetCursorShape() {
+  return BoundConsole().VideoGetCursorShape();
+}
 
-void SetCursorShape(std::uint16_t shape) { BoundConsole().VideoSetCursorShape(shape); }
+void SetCursorShape(std::uint16_t shape) {
+  BoundConsole().VideoSetCursorShape(shape);
+}
 
 void HideCursor() {
   SavedCursorShape = GetCursorShape();
   SetCursorShape(kHiddenCursorShape);
 }
 
-void RestoreCursor() { SetCursorShape(SavedCursorShape); }
+void RestoreCursor() {
+  SetCursorShape(SavedCursorShape);
+}
 
 void WaitMs(std::uint16_t milliseconds) {
   BoundConsole().Wait(static_cast<std::uint32_t>(milliseconds) * 1000u);

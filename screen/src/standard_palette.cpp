@@ -10,7 +10,8 @@ std::array<Rgb, 256> StandardVgaPalette() {
   for (int i = 0; i < 256; ++i) {
     int e = i & 63;
     auto level = [e](int twoThirdsBit, int oneThirdBit) {
-      return static_cast<std::uint8_t>(((e >> twoThirdsBit) & 1) * 42 + ((e >> oneThirdBit) & 1) * 21);
+      return static_cast<std::uint8_t>(((e >> twoThirdsBit) & 1) * 42 +
+                                       ((e >> oneThirdBit) & 1) * 21);
     };
     p[i] = Rgb{level(2, 5), level(1, 4), level(0, 3)};
   }

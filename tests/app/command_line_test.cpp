@@ -84,9 +84,10 @@ TEST(CommandLine, VersionNamesTheVersionCopyrightAndLicence) {
 }
 
 TEST(CommandLine, HelpTellsKeysFilesSettingsExitStatusAndTheManPage) {
-  for (std::vector<std::string_view> args :
-       {std::vector<std::string_view>{"--help"}, {"-h"}, {"--recruiter", "x@y", "-h"},
-        {"--help", "--version"}}) {
+  for (std::vector<std::string_view> args : {std::vector<std::string_view>{"--help"},
+                                             {"-h"},
+                                             {"--recruiter", "x@y", "-h"},
+                                             {"--help", "--version"}}) {
     Outcome o = Handle(args);
     SCOPED_TRACE(std::string(args[0]));
     EXPECT_EQ(o.exit, 0);
@@ -183,8 +184,13 @@ TEST_F(CommandLineFolders, EachSettingComesFromItsOptionElseItsVariable) {
        {builtIn, dir},
        "the variable is not looked at when the option is given, bad or not"},
       {{{"--recruiter", "a@b", "--recruiter", "c@d"}, {}}, {"c@d", "."}},
-      {{{"--recruiter", "j\xC3\xB6rg@pe\xC3\xB1" "a"}, {}},
-       {"j\x94rg@pe\xA4" "a", "."},
+      {{{"--recruiter",
+         "j\xC3\xB6rg@pe\xC3\xB1"
+         "a"},
+        {}},
+       {"j\x94rg@pe\xA4"
+        "a",
+        "."},
        "code page 437 bytes from UTF-8: \"ö\" is 94h, \"ñ\" A4h"},
   };
   support::ExpectAllMatch(cases, [](const Given& given) {
@@ -204,21 +210,22 @@ TEST(CommandLine, ABadAddressIsRefusedWithItsReason) {
       {"a\tb", "has a control character at character 2"},
       {"ab\x1b[2J", "has a control character at character 3"},
       {"a\x7f", "has a control character at character 2"},
-      {"a\xC2\x85", "has a control character at character 2"},        // NEL, a C1 control
+      {"a\xC2\x85", "has a control character at character 2"},  // NEL, a C1 control
       {"a\xE2\x82\xAC", "has a character that code page 437 lacks at character 2"},  // "€"
       {"\xE2\x98\xBA", "has a character that code page 437 lacks at character 1"},   // "☺"
-      {"a\xC3", "is not valid UTF-8"},              // cut short
-      {"a\x80", "is not valid UTF-8"},              // a stray continuation byte
-      {"\xC0\xAF", "is not valid UTF-8"},           // an overlong "/"
-      {"\xED\xA0\x80", "is not valid UTF-8"},       // a surrogate
-      {"\xF4\x90\x80\x80", "is not valid UTF-8"},   // beyond U+10FFFF
+      {"a\xC3", "is not valid UTF-8"},                                               // cut short
+      {"a\x80", "is not valid UTF-8"},             // a stray continuation byte
+      {"\xC0\xAF", "is not valid UTF-8"},          // an overlong "/"
+      {"\xED\xA0\x80", "is not valid UTF-8"},      // a surrogate
+      {"\xF4\x90\x80\x80", "is not valid UTF-8"},  // beyond U+10FFFF
   };
   for (const auto& [address, reason] : cases) {
     SCOPED_TRACE(reason);
     Outcome flag = Handle({"--recruiter", address});
     EXPECT_EQ(flag.exit, kUsageExitCode);
     EXPECT_EQ(flag.out, "");
-    EXPECT_EQ(flag.err, "vorlaine-appgen: the recruiter's address from --recruiter " + reason + "\n");
+    EXPECT_EQ(flag.err,
+              "vorlaine-appgen: the recruiter's address from --recruiter " + reason + "\n");
     if (address.empty()) continue;  // an empty variable is no different
     Outcome env = Handle({}, {{"VORLAINE_RECRUITER", address}});
     EXPECT_EQ(env.exit, kUsageExitCode);

@@ -29,9 +29,7 @@ class ScratchDirectoryTest : public ::testing::Test {
     ResetFormCatalogue();
     ASSERT_TRUE(scratchDir_.entered()) << "no scratch directory";
   }
-  void TearDown() override {
-    ResetFormCatalogue();
-  }
+  void TearDown() override { ResetFormCatalogue(); }
 
   static std::string Contents(const std::string& name) {
     std::ifstream in(name, std::ios::binary);

@@ -16,14 +16,14 @@
 #include <string_view>
 
 #include "app/form_catalogue.h"
-#include "form_file_fixture.h"
 #include "app/form_file_io.h"
 #include "app/form_files.h"
-#include "host/system_file_io.h"
 #include "app/main_screen.h"
-#include "support/expected_form_file.h"
+#include "form_file_fixture.h"
+#include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "screen/screen_primitives.h"
+#include "support/expected_form_file.h"
 
 namespace app {
 namespace {

@@ -186,7 +186,8 @@ TEST_F(SavingScreenTest, WaitsForAKeyAfterTheFilesAreWritten) {
   EXPECT_TRUE(IsCompleteForm("bbs_app.qel"));
 
   Mark(1);
-  EXPECT_THROW(SaveMarkedForms(systemIo), screen::KeysExhausted) << "any key will do, but one is needed";
+  EXPECT_THROW(SaveMarkedForms(systemIo), screen::KeysExhausted)
+      << "any key will do, but one is needed";
   EXPECT_TRUE(IsCompleteForm("ans_app.qel")) << "written before the wait";
 }
 

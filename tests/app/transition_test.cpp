@@ -39,7 +39,9 @@ class TransitionTest : public ::testing::Test {
 
   // The frames the display showed during the transition: the one at the
   // start of step s shows what the s - 1 steps before it left.
-  const screen::Snapshot& FrameAtStep(int s) const { return console.frames()[framesBefore + s - 1]; }
+  const screen::Snapshot& FrameAtStep(int s) const {
+    return console.frames()[framesBefore + s - 1];
+  }
 
   void ExpectAreaHolds(const Picture& p) const {
     for (int r = 1; r <= 14; ++r) {

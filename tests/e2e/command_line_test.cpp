@@ -24,8 +24,8 @@ struct Outcome {
 // desktop to open a window on.
 Outcome RunWithoutTerminal(const std::string& arguments, const std::string& stdoutTo = "") {
   ScratchDir dir;
-  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(APPGEN_PATH) +
-                           " " + arguments + " </dev/null >" +
+  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(APPGEN_PATH) + " " +
+                           arguments + " </dev/null >" +
                            (stdoutTo.empty() ? (dir / "out").string() : stdoutTo) + " 2>" +
                            (dir / "err").string();
   int status = std::system(line.c_str());

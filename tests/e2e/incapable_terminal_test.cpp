@@ -65,8 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "has no terminfo entry"},
         Incapable{"Unset", "TERM",
                   "needs a terminal that can place the cursor, and TERM is not set"},
-        Incapable{"Empty", "TERM=",
-                  "needs a terminal that can place the cursor, and TERM is not set"}),
+        Incapable{"Empty",
+                  "TERM=", "needs a terminal that can place the cursor, and TERM is not set"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

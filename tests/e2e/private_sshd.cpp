@@ -12,11 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <random>
-
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace e2e {
@@ -86,17 +85,14 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes,
   std::filesystem::permissions(path, mode);
 }
 
-constexpr auto kExecutable = std::filesystem::perms::owner_all |
-                             std::filesystem::perms::group_read |
-                             std::filesystem::perms::group_exec |
-                             std::filesystem::perms::others_read |
-                             std::filesystem::perms::others_exec;
-constexpr auto kWritableByAll = std::filesystem::perms::owner_read |
-                                std::filesystem::perms::owner_write |
-                                std::filesystem::perms::group_read |
-                                std::filesystem::perms::group_write |
-                                std::filesystem::perms::others_read |
-                                std::filesystem::perms::others_write;
+constexpr auto kExecutable =
+    std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+    std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+    std::filesystem::perms::others_exec;
+constexpr auto kWritableByAll =
+    std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+    std::filesystem::perms::group_read | std::filesystem::perms::group_write |
+    std::filesystem::perms::others_read | std::filesystem::perms::others_write;
 
 // The commands of the guide's ssh section: every `sh` block, in order, as a
 // reader would paste them.
@@ -203,7 +199,8 @@ std::string PrivateSshd::BaseConfiguration() const {
   return "Port " + std::to_string(port_) +
          "\n"
          "ListenAddress 127.0.0.1\n"
-         "HostKey " + (dir_ / "host_key").string() +
+         "HostKey " +
+         (dir_ / "host_key").string() +
          "\n"
          "PidFile none\n"
          "UsePAM no\n"
@@ -217,7 +214,8 @@ std::string PrivateSshd::BaseConfiguration() const {
 std::string PrivateSshd::ThisUserConfiguration() const {
   std::string config = BaseConfiguration() +
                        "StrictModes no\n"
-                       "AuthorizedKeysFile " + (dir_ / "authorized_keys").string() + "\n";
+                       "AuthorizedKeysFile " +
+                       (dir_ / "authorized_keys").string() + "\n";
   // The shipped block, for this user, this wrapper and this spool.
   std::istringstream shipped(ReadAll(SSHD_BLOCK_PATH));
   for (std::string line; std::getline(shipped, line);) {
@@ -300,8 +298,8 @@ bool PrivateSshd::FollowTheGuide() {
   }
   config.replace(at, seconds.size(),
                  "VORLAINE_SECONDS=120 VORLAINE_NOTIFY_SECONDS=5 VORLAINE_APPGEN=" +
-                     (dir_ / "bin" / "vorlaine-appgen").string() + " PATH=" +
-                     (dir_ / "fakebin").string() + ":/usr/bin:/bin");
+                     (dir_ / "bin" / "vorlaine-appgen").string() +
+                     " PATH=" + (dir_ / "fakebin").string() + ":/usr/bin:/bin");
   dir_.Write("sshd_config", config);
   return true;
 }
@@ -319,17 +317,45 @@ bool PrivateSshd::AwaitListening() {
 }
 
 std::vector<std::string> PrivateSshd::ClientArguments() const {
-  return {"-F", "/dev/null", "-tt", "-i", (dir_ / "client_key").string(), "-p",
-          std::to_string(port_), "-o", "StrictHostKeyChecking=no", "-o",
-          "UserKnownHostsFile=/dev/null", "-o", "BatchMode=yes", "-o", "IdentitiesOnly=yes", "-o",
-          "LogLevel=ERROR", user_ + "@127.0.0.1"};
+  return {"-F",
+          "/dev/null",
+          "-tt",
+          "-i",
+          (dir_ / "client_key").string(),
+          "-p",
+          std::to_string(port_),
+          "-o",
+          "StrictHostKeyChecking=no",
+          "-o",
+          "UserKnownHostsFile=/dev/null",
+          "-o",
+          "BatchMode=yes",
+          "-o",
+          "IdentitiesOnly=yes",
+          "-o",
+          "LogLevel=ERROR",
+          user_ + "@127.0.0.1"};
 }
 
 std::vector<std::string> PrivateSshd::PasswordClientArguments() const {
-  return {"-F", "/dev/null", "-tt", "-p", std::to_string(port_), "-o",
-          "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null", "-o",
-          "PubkeyAuthentication=no", "-o", "PreferredAuthentications=password", "-o",
-          "NumberOfPasswordPrompts=1", "-o", "LogLevel=ERROR", user_ + "@127.0.0.1"};
+  return {"-F",
+          "/dev/null",
+          "-tt",
+          "-p",
+          std::to_string(port_),
+          "-o",
+          "StrictHostKeyChecking=no",
+          "-o",
+          "UserKnownHostsFile=/dev/null",
+          "-o",
+          "PubkeyAuthentication=no",
+          "-o",
+          "PreferredAuthentications=password",
+          "-o",
+          "NumberOfPasswordPrompts=1",
+          "-o",
+          "LogLevel=ERROR",
+          user_ + "@127.0.0.1"};
 }
 
 std::vector<std::string> PrivateSshd::PasswordClientEnvironment() const {

@@ -71,13 +71,14 @@ TEST_P(SettingsTest, TheFormGoesToTheOutputFolderWithTheAddressGiven) {
 
 INSTANTIATE_TEST_SUITE_P(
     FromOutside, SettingsTest,
-    ::testing::Values(
-        Given{"Options", {"--recruiter", kAddress, "--output-dir", "{out}"}, {}},
-        Given{"Variables", {}, {std::string("VORLAINE_RECRUITER=") + kAddress,
-                                "VORLAINE_OUTPUT_DIR={out}"}},
-        Given{"OptionsWin",
-              {"--recruiter=" + std::string(kAddress), "--output-dir={out}"},
-              {"VORLAINE_RECRUITER=other@qel.example", "VORLAINE_OUTPUT_DIR=/"}}),
+    ::testing::Values(Given{"Options", {"--recruiter", kAddress, "--output-dir", "{out}"}, {}},
+                      Given{"Variables",
+                            {},
+                            {std::string("VORLAINE_RECRUITER=") + kAddress,
+                             "VORLAINE_OUTPUT_DIR={out}"}},
+                      Given{"OptionsWin",
+                            {"--recruiter=" + std::string(kAddress), "--output-dir={out}"},
+                            {"VORLAINE_RECRUITER=other@qel.example", "VORLAINE_OUTPUT_DIR=/"}}),
     [](const ::testing::TestParamInfo<Given>& info) { return info.param.name; });
 
 struct Refused {

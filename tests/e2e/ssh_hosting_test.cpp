@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "private_sshd.h"
 #include "support/app_session.h"
 #include "support/expected_form_file.h"
-#include "private_sshd.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {
@@ -99,8 +99,8 @@ TEST_F(SshHostingTest, ATypicalRunPutsTheRipFormInAPrivateSessionFolder) {
   SaveARipForm(client);
   if (HasFatalFailure()) return;
 
-  EXPECT_TRUE(client.AwaitCondition([&] { return ShowsAnywhere(client, Received("rip_app.qel")); },
-                                    15s))
+  EXPECT_TRUE(
+      client.AwaitCondition([&] { return ShowsAnywhere(client, Received("rip_app.qel")); }, 15s))
       << "the applicant is not told what the group received";
   const std::optional<int> status = client.AwaitEnd();
   ASSERT_TRUE(status.has_value());
@@ -134,8 +134,8 @@ TEST_F(SshHostingTest, APasswordLoginSavesItsFormLogsItAndNotifiesTheGroupOnce) 
                                    ": rip_app.qel (" + std::to_string(form.size()) + " bytes)\n");
   // The notify command runs in a session of its own, so it may come a
   // moment after the login ends.
-  EXPECT_TRUE(client.AwaitCondition(
-      [&] { return sshd_.Notified() == sessions[0].string() + "\n"; }, 30s))
+  EXPECT_TRUE(
+      client.AwaitCondition([&] { return sshd_.Notified() == sessions[0].string() + "\n"; }, 30s))
       << "notified: " << sshd_.Notified();
 }
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "support/app_session.h"
 #include "codepage/cp437_glyphs.h"
+#include "support/app_session.h"
 #include "support/scratch_dir.h"
 
 namespace e2e {
@@ -77,12 +77,11 @@ TEST(Utf8ProbeWait, KeysTypedMeanwhileAreActedOn) {
   EXPECT_TRUE(app.AwaitText(4, 19, "rip> cs")) << "row 19 shows \"" << app.Text(1, 19, 80) << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, Utf8Probe,
-    ::testing::Values(Terminal{"Utf8Answering", true, true, true},
-                      Terminal{"Latin1Answering", false, true, false},
-                      Terminal{"Utf8Silent", true, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Terminals, Utf8Probe,
+                         ::testing::Values(Terminal{"Utf8Answering", true, true, true},
+                                           Terminal{"Latin1Answering", false, true, false},
+                                           Terminal{"Utf8Silent", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

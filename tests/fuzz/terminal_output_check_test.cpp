@@ -66,59 +66,56 @@ TEST_P(ForeignBytes, AreCaughtWhereTheyStand) {
   EXPECT_THAT(*foreign, HasSubstr("byte " + std::to_string(GetParam().offset) + ":"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenContentAsControls, ForeignBytes,
-                         ::testing::Values(
-                             // String sequences: title, device control, application and privacy
-                             // messages, start of string.
-                             Foreign{"ab\x1b]0;title\x07", true, 2},
-                             // OSC 12 other than the presenter's #rrggbb with ST.
-                             Foreign{"x\x1b]12;red\x1b\\", true, 1},
-                             Foreign{"\x1b]12;#aa00ff\x07", true, 0},
-                             // OSC 4 with an entry cut, or past the 16.
-                             Foreign{"x\x1b]4;0;#000000;\x1b\\", true, 1},
-                             Foreign{"\x1b]4;1;#000000;16;#000000\x1b\\", true, 0},
-                             Foreign{"\x1b]4;1;#00000\x1b\\", true, 0},
-                             // Renditions on a colour screen, colours on a monochrome one.
-                             Foreign{"\x1b[H\x1b[1m", true, 3},
-                             Foreign{"\x1b[0;31m", true, 0, true},
-                             Foreign{"\x1b[39m", true, 0},
-                             Foreign{"\x1bPq#0\x1b\\", true, 0}, Foreign{"\x1b_x\x1b\\", true, 0},
-                             Foreign{"\x1b^x\x1b\\", true, 0}, Foreign{"\x1bXx\x1b\\", true, 0},
-                             Foreign{"\x1b"
-                                     "c",
-                                     true, 0},  // full reset
-                             // C0 controls and DEL from glyph bytes.
-                             Foreign{"a\x07"
-                                     "b",
-                                     true, 1},
-                             Foreign{"\x1b[H\r", true, 3}, Foreign{"\n", false, 0},
-                             Foreign{"\x08", true, 0}, Foreign{std::string("x\0", 2), true, 1},
-                             Foreign{"\x7f", true, 0}, Foreign{"\x1b[1\x1b[H", true, 3},
-                             // C1 controls, raw or encoded, and broken UTF-8.
-                             Foreign{"\xc2\x9b"
-                                     "31m",
-                                     true, 0},
-                             Foreign{"\xc2\x90", true, 0},
-                             Foreign{"\x9b"
-                                     "31m",
-                                     true, 0},
-                             Foreign{"ab\xc3", true, 2}, Foreign{"\xed\xa0\x80", true, 0},
-                             Foreign{"\xe0\x80\xaf", true, 0},
-                             Foreign{"\xc3\xa9", false, 0},  // UTF-8 to a terminal without it
-                             // Sequences cut at the end of the frame.
-                             Foreign{"abc\x1b", true, 3}, Foreign{"\x1b[38;5;1", true, 0},
-                             // Colours the presenter never sends: the terminal's defaults, bold,
-                             // reverse, a colour without its value.
-                             Foreign{"\x1b[39m", true, 0}, Foreign{"\x1b[0;49m", true, 0},
-                             Foreign{"\x1b[1m", true, 0}, Foreign{"\x1b[7m", true, 0},
-                             Foreign{"\x1b[38;5m", true, 0}, Foreign{"\x1b[48;2;1;2m", true, 0},
-                             Foreign{"\x1b[38;5;256m", true, 0},
-                             // Modes, queries and erases that are not the presenter's.
-                             Foreign{"\x1b[4h", true, 0}, Foreign{"\x1b[?1049h", true, 0},
-                             Foreign{"\x1b[?1000h", true, 0}, Foreign{"\x1b[c", true, 0},
-                             Foreign{"\x1b[>c", true, 0}, Foreign{"\x1b[6n", true, 0},
-                             Foreign{"\x1b[3J", true, 0}, Foreign{"\x1b[7 q", true, 0},
-                             Foreign{"\x1b[?5W", true, 0}, Foreign{"\x1b[2\"q", true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    ScreenContentAsControls, ForeignBytes,
+    ::testing::Values(
+        // String sequences: title, device control, application and privacy
+        // messages, start of string.
+        Foreign{"ab\x1b]0;title\x07", true, 2},
+        // OSC 12 other than the presenter's #rrggbb with ST.
+        Foreign{"x\x1b]12;red\x1b\\", true, 1}, Foreign{"\x1b]12;#aa00ff\x07", true, 0},
+        // OSC 4 with an entry cut, or past the 16.
+        Foreign{"x\x1b]4;0;#000000;\x1b\\", true, 1},
+        Foreign{"\x1b]4;1;#000000;16;#000000\x1b\\", true, 0},
+        Foreign{"\x1b]4;1;#00000\x1b\\", true, 0},
+        // Renditions on a colour screen, colours on a monochrome one.
+        Foreign{"\x1b[H\x1b[1m", true, 3}, Foreign{"\x1b[0;31m", true, 0, true},
+        Foreign{"\x1b[39m", true, 0}, Foreign{"\x1bPq#0\x1b\\", true, 0},
+        Foreign{"\x1b_x\x1b\\", true, 0}, Foreign{"\x1b^x\x1b\\", true, 0},
+        Foreign{"\x1bXx\x1b\\", true, 0},
+        Foreign{"\x1b"
+                "c",
+                true, 0},  // full reset
+        // C0 controls and DEL from glyph bytes.
+        Foreign{"a\x07"
+                "b",
+                true, 1},
+        Foreign{"\x1b[H\r", true, 3}, Foreign{"\n", false, 0}, Foreign{"\x08", true, 0},
+        Foreign{std::string("x\0", 2), true, 1}, Foreign{"\x7f", true, 0},
+        Foreign{"\x1b[1\x1b[H", true, 3},
+        // C1 controls, raw or encoded, and broken UTF-8.
+        Foreign{"\xc2\x9b"
+                "31m",
+                true, 0},
+        Foreign{"\xc2\x90", true, 0},
+        Foreign{"\x9b"
+                "31m",
+                true, 0},
+        Foreign{"ab\xc3", true, 2}, Foreign{"\xed\xa0\x80", true, 0},
+        Foreign{"\xe0\x80\xaf", true, 0},
+        Foreign{"\xc3\xa9", false, 0},  // UTF-8 to a terminal without it
+        // Sequences cut at the end of the frame.
+        Foreign{"abc\x1b", true, 3}, Foreign{"\x1b[38;5;1", true, 0},
+        // Colours the presenter never sends: the terminal's defaults, bold,
+        // reverse, a colour without its value.
+        Foreign{"\x1b[39m", true, 0}, Foreign{"\x1b[0;49m", true, 0}, Foreign{"\x1b[1m", true, 0},
+        Foreign{"\x1b[7m", true, 0}, Foreign{"\x1b[38;5m", true, 0},
+        Foreign{"\x1b[48;2;1;2m", true, 0}, Foreign{"\x1b[38;5;256m", true, 0},
+        // Modes, queries and erases that are not the presenter's.
+        Foreign{"\x1b[4h", true, 0}, Foreign{"\x1b[?1049h", true, 0},
+        Foreign{"\x1b[?1000h", true, 0}, Foreign{"\x1b[c", true, 0}, Foreign{"\x1b[>c", true, 0},
+        Foreign{"\x1b[6n", true, 0}, Foreign{"\x1b[3J", true, 0}, Foreign{"\x1b[7 q", true, 0},
+        Foreign{"\x1b[?5W", true, 0}, Foreign{"\x1b[2\"q", true, 0}));
 
 TEST(ScrollMargins, LeftSetOnlyWhenTheLastDecstbmSetsThem) {
   EXPECT_FALSE(LeavesScrollMarginsSet("\x1b[0;37;40mabc\x1b[H"));

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "support/app_session.h"
-#include "support/expected_form_file.h"
 #include "input_burst.h"
 #include "run_steps.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
 
 namespace hardening {
@@ -51,8 +51,8 @@ TEST(FloodMemoryTest, SixtyFourMegabytesTypedWhileNothingIsDrawnKeepThePeakUnder
   // program's output.
   const std::string megabyte(1 << 20, 'x');
   for (int i = 0; i < 64; ++i) {
-    ASSERT_TRUE(app.TypeUndrawn(megabyte, 30s)) << "the program stopped taking keys at " << i
-                                                << " MB";
+    ASSERT_TRUE(app.TypeUndrawn(megabyte, 30s))
+        << "the program stopped taking keys at " << i << " MB";
   }
   const long peak = PeakResidentKb(app.pid());
   ASSERT_GT(peak, 0);

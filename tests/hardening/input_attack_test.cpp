@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "support/app_session.h"
-#include "support/expected_form_file.h"
 #include "input_burst.h"
 #include "run_steps.h"
-#include "support/scratch_dir.h"
 #include "shown_screen.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
+#include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
 namespace hardening {

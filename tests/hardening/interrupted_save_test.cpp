@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "support/app_session.h"
-#include "support/expected_form_file.h"
 #include "file_open_gate.h"
 #include "run_steps.h"
+#include "support/app_session.h"
+#include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 
@@ -72,7 +72,8 @@ TEST_P(InterruptedSaveTest, NoTemporaryFileOutlivesTheRun) {
   const std::optional<int> status = app.AwaitEnd();
   EXPECT_TRUE(DiedOf(status, c.signal)) << Describe(status);
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
-  EXPECT_EQ(dir.Read("ans_app.qel"), c.savesFirst ? support::ExpectedArtistFile({"new"}) : kOldForm);
+  EXPECT_EQ(dir.Read("ans_app.qel"),
+            c.savesFirst ? support::ExpectedArtistFile({"new"}) : kOldForm);
   EXPECT_TRUE(TerminalGivenBack(app));
 }
 

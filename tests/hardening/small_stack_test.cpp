@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "run_steps.h"
 #include "support/app_session.h"
 #include "support/expected_form_file.h"
-#include "run_steps.h"
 #include "support/scratch_dir.h"
 #include "terminal_given_back.h"
 

@@ -12,11 +12,11 @@
 #include <thread>
 #include <vector>
 
+#include "run_steps.h"
+#include "shown_screen.h"
 #include "support/app_session.h"
 #include "support/expected_form_file.h"
-#include "run_steps.h"
 #include "support/scratch_dir.h"
-#include "shown_screen.h"
 #include "terminal_given_back.h"
 
 namespace hardening {

@@ -9,9 +9,9 @@
 #include <limits>
 #include <string>
 
-#include "support/headless_fixture.h"
 #include "screen/console.h"
 #include "screen/key_queue.h"
+#include "support/headless_fixture.h"
 
 namespace screen {
 namespace {
@@ -266,7 +266,8 @@ TEST_F(ConsolePacingTest, AReportedRedrawShowsTheWholePictureAgainAtOnce) {
   EXPECT_EQ(ShownGlyph(), 'a');
 }
 
-TEST_F(ConsolePacingTest, APictureTheBackendCannotTakeIsOfferedWhenItCanTakeMoreWithNoWakeUpsBetween) {
+TEST_F(ConsolePacingTest,
+       APictureTheBackendCannotTakeIsOfferedWhenItCanTakeMoreWithNoWakeUpsBetween) {
   GoTo(1);
   Change('a');
   console.RefuseShowsUntil(5 * P + P / 4);

@@ -1,11 +1,12 @@
+#include "screen/console.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "support/headless_fixture.h"
-#include "screen/console.h"
 #include "screen/headless_console.h"
+#include "support/headless_fixture.h"
 
 namespace screen {
 namespace {
@@ -53,8 +54,8 @@ TEST_F(ConsoleTest, TextColoursReachTheDacThroughTheAttributeController) {
     Rgb rgb;
   };
   const Case cases[] = {
-      {0, 0, {0, 0, 0}},     {1, 1, {0, 0, 42}},    {4, 4, {42, 0, 0}},
-      {6, 20, {42, 21, 0}},  {7, 7, {42, 42, 42}},  {8, 56, {21, 21, 21}},
+      {0, 0, {0, 0, 0}},     {1, 1, {0, 0, 42}},     {4, 4, {42, 0, 0}},
+      {6, 20, {42, 21, 0}},  {7, 7, {42, 42, 42}},   {8, 56, {21, 21, 21}},
       {9, 57, {21, 21, 63}}, {14, 62, {63, 63, 21}}, {15, 63, {63, 63, 63}},
   };
   for (const Case& c : cases) {

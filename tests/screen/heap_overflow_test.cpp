@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "support/scratch_dir.h"
-
 #include "screen/headless_console.h"
+#include "support/scratch_dir.h"
 
 namespace screen {
 namespace {

@@ -29,9 +29,9 @@ TEST_F(PaletteTest, FadeLowersEveryComponentInLockstep) {
   const auto& frames = console.frames();
   ASSERT_EQ(frames.size(), 64u);
   EXPECT_EQ(frames[0].dac[3], (Rgb{62, 31, 0}));
-  EXPECT_EQ(frames[31].dac[3], (Rgb{31, 0, 0}));   // after 32 passes
+  EXPECT_EQ(frames[31].dac[3], (Rgb{31, 0, 0}));  // after 32 passes
   EXPECT_EQ(frames[61].dac[3], (Rgb{1, 0, 0}));
-  EXPECT_EQ(frames[62].dac[3], (Rgb{0, 0, 0}));    // after 63 passes
+  EXPECT_EQ(frames[62].dac[3], (Rgb{0, 0, 0}));  // after 63 passes
   for (const Snapshot& f : frames) ASSERT_EQ(f.dac[9], (Rgb{0, 0, 0})) << "no wrap below zero";
   for (int i = 0; i < 256; ++i) EXPECT_EQ(console.machine().dac.entries[i], (Rgb{0, 0, 0})) << i;
 }

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "codepage/cp437_glyphs.h"
-#include "codepage/utf8.h"
-#include "support/pc_keyboard_cases.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -13,6 +9,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "codepage/cp437_glyphs.h"
+#include "codepage/utf8.h"
+#include "support/pc_keyboard_cases.h"
 
 namespace bytestream {
 namespace {

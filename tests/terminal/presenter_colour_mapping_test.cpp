@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "screen/machine.h"
 #include "bytestream/colour_mapping.h"
 #include "bytestream/term_grid.h"
+#include "screen/machine.h"
 #include "support/test_case.h"
 
 namespace bytestream {

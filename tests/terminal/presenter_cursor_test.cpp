@@ -5,10 +5,10 @@
 #include <string>
 #include <utility>
 
-#include "screen/machine.h"
-#include "screen/snapshot.h"
 #include "bytestream/cursor_appearance.h"
 #include "bytestream/presenter.h"
+#include "screen/machine.h"
+#include "screen/snapshot.h"
 #include "support/test_case.h"
 
 namespace bytestream {

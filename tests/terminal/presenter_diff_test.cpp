@@ -6,12 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "screen/machine.h"
 #include "bytestream/presenter.h"
-#include "support/vterm_screen_check.h"
+#include "screen/machine.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
 
 namespace bytestream {
 namespace {
@@ -25,7 +25,9 @@ TerminalCaps Caps(ColourMode mode) {
 }
 
 // What mode 3 leaves: spaces in 07h, the standard palette; cursor hidden.
-screen::Snapshot BlankScreen() { return support::FilledSnapshot(' ', 0x07); }
+screen::Snapshot BlankScreen() {
+  return support::FilledSnapshot(' ', 0x07);
+}
 
 void Put(screen::Snapshot& image, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
   image.video[screen::CellOffset(column, row)] = glyph;

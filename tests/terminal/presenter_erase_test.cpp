@@ -5,19 +5,19 @@
 
 #include <string>
 
-#include "screen/machine.h"
 #include "bytestream/presenter.h"
-#include "support/vterm_screen_check.h"
+#include "screen/machine.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
 
 namespace bytestream {
 namespace {
 
-using support::TerminalShows;
 using support::FilledSnapshot;
 using support::PutRun;
+using support::TerminalShows;
 using support::VtermScreen;
 
 // The runs of "x" here are drawn glyph by glyph: no REP.

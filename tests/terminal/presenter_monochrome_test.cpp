@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "bytestream/presenter.h"
 #include "screen/machine.h"
 #include "screen/snapshot.h"
-#include "bytestream/presenter.h"
 #include "support/vterm_screen.h"
 
 namespace bytestream {

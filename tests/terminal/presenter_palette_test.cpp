@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "screen/machine.h"
-#include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
 #include "colourful_snapshot.h"
+#include "screen/machine.h"
 #include "support/terminal_caps.h"
-#include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
+#include "terminal/palette_probe.h"
 
 namespace bytestream {
 namespace {
@@ -22,7 +22,6 @@ namespace {
 using support::TerminalShows;
 using support::VtermScreen;
 using terminal::PaletteProbe;
-
 
 int Count(const std::string& bytes, const std::string& what) {
   int n = 0;
@@ -207,7 +206,8 @@ TEST(PaletteProbe, TheGiveBackPutsEveryColourBackAsAnswered) {
   for (int entry = 0; entry < 16; ++entry) {
     // Entry 9 unanswered; 12 answered in a form too long to be a colour.
     if (entry == 9) continue;
-    std::string text = entry == 12 ? "rgb:" + std::string(40, 'f') : "rgb:0/0/" + std::to_string(entry % 10);
+    std::string text =
+        entry == 12 ? "rgb:" + std::string(40, 'f') : "rgb:0/0/" + std::to_string(entry % 10);
     probe.Take(Colour(entry, text));
     if (entry != 12) expected += ";" + std::to_string(entry) + ";" + text;
   }

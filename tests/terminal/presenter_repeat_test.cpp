@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "screen/machine.h"
 #include "bytestream/presenter.h"
+#include "screen/machine.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
@@ -17,9 +17,9 @@
 namespace bytestream {
 namespace {
 
-using support::TerminalShows;
 using support::FilledSnapshot;
 using support::PutRun;
+using support::TerminalShows;
 using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {

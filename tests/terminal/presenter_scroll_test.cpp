@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/machine.h"
-#include "codepage/cp437_glyphs.h"
 #include "bytestream/presenter.h"
+#include "codepage/cp437_glyphs.h"
+#include "screen/machine.h"
 #include "support/snapshot_builder.h"
 #include "support/terminal_caps.h"
 #include "support/test_case.h"
-#include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
 
 namespace bytestream {
 namespace {

@@ -30,8 +30,10 @@ TEST(SizeNotice, IsCentredAndFitsTheTerminal) {
       {{79, 24},
        [] {
          std::vector<std::string> rows(24, std::string(79, ' '));
-         rows[11] = " vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys  ";
-         rows[12] = "                               typed are ignored                               ";
+         rows[11] =
+             " vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys  ";
+         rows[12] =
+             "                               typed are ignored                               ";
          return rows;
        }()},
       {{30, 5},

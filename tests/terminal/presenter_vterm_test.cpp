@@ -9,11 +9,11 @@
 #include <string>
 #include <tuple>
 
-#include "screen/machine.h"
 #include "bytestream/presenter.h"
+#include "screen/machine.h"
 #include "support/snapshot_builder.h"
-#include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
 
 namespace bytestream {
 namespace {
@@ -179,7 +179,8 @@ class PresenterOnTerminal : public ::testing::TestWithParam<Case> {
             .backColourErase = std::get<4>(GetParam())};
   }
   support::VtermScreen MakeTerminal() const {
-    return support::VtermScreen(std::get<2>(GetParam()), std::get<3>(GetParam()), std::get<1>(GetParam()));
+    return support::VtermScreen(std::get<2>(GetParam()), std::get<3>(GetParam()),
+                                std::get<1>(GetParam()));
   }
   Presenter MakePresenter() const {
     Presenter presenter(Caps());
@@ -234,8 +235,7 @@ TEST_P(PresenterOnTerminal, TitleRisingAndFormDropping_ShowEveryStep) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour", "PcPalette",
-                                 "Monochrome"};
+  static const char* kModes[] = {"Ansi16", "Palette256", "TrueColour", "PcPalette", "Monochrome"};
   return std::string(kModes[static_cast<int>(std::get<0>(info.param))]) +
          (std::get<1>(info.param) ? "Utf8" : "Ascii") + "_" +
          std::to_string(std::get<2>(info.param)) + "x" + std::to_string(std::get<3>(info.param)) +

@@ -137,7 +137,8 @@ const char* FakeGetEnv(const char* name) {
   return it == gEnvironment->end() ? nullptr : it->second.c_str();
 }
 
-bytestream::TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo, bool utf8 = true) {
+bytestream::TerminalCaps Detect(Environment env, std::optional<TerminfoFacts> terminfo,
+                                bool utf8 = true) {
   gEnvironment = &env;
   bytestream::TerminalCaps caps = DetectCaps(FakeGetEnv, terminfo, utf8);
   gEnvironment = nullptr;

@@ -289,8 +289,7 @@ TEST_F(LineEditorTest, UnopenedWindowReadsNoKeyAndKeepsTheValue) {
   WindowPtr unopened = Init(3, 2, 78, 12, "", DarkScheme, SingleFrame, 0, false);
   console.PushKeys("x\r");
   PString value = "abcdef";
-  const std::uint8_t result =
-      EditLine(5, 3, value, FormFieldOptions(4), *unopened);
+  const std::uint8_t result = EditLine(5, 3, value, FormFieldOptions(4), *unopened);
   EXPECT_EQ(result, 27) << "ends as Esc would";
   EXPECT_EQ(value, PString("abcdef"));
   EXPECT_EQ(console.machine().keys.size(), 2u);

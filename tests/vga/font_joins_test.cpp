@@ -69,11 +69,11 @@ TEST(Cp437Font, BlocksFillTheirPartOfTheCellToTheEdges) {
   // The VGA's half blocks meet at line 7: the upper half is 7 lines, the
   // lower 9, and together they fill the cell without a gap or overlap.
   for (int y = 0; y < kGlyphHeight; ++y) {
-    EXPECT_EQ(kCp437Font[0xDB][y], 0xFF) << y;                    // full block
-    EXPECT_EQ(kCp437Font[0xDC][y], y >= 7 ? 0xFF : 0x00) << y;    // lower half
-    EXPECT_EQ(kCp437Font[0xDF][y], y < 7 ? 0xFF : 0x00) << y;     // upper half
-    EXPECT_EQ(kCp437Font[0xDD][y], 0xF0) << y;                    // left half
-    EXPECT_EQ(kCp437Font[0xDE][y], 0x0F) << y;                    // right half
+    EXPECT_EQ(kCp437Font[0xDB][y], 0xFF) << y;                  // full block
+    EXPECT_EQ(kCp437Font[0xDC][y], y >= 7 ? 0xFF : 0x00) << y;  // lower half
+    EXPECT_EQ(kCp437Font[0xDF][y], y < 7 ? 0xFF : 0x00) << y;   // upper half
+    EXPECT_EQ(kCp437Font[0xDD][y], 0xF0) << y;                  // left half
+    EXPECT_EQ(kCp437Font[0xDE][y], 0x0F) << y;                  // right half
   }
 }
 

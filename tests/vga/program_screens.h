@@ -12,8 +12,8 @@
 namespace vga {
 
 struct ProgramScreen {
-  std::string name;      // file name without ".png"
-  std::string keys;      // typed ahead; an extended key is "\0" then its scan code
+  std::string name;  // file name without ".png"
+  std::string keys;  // typed ahead; an extended key is "\0" then its scan code
 };
 
 // The start-up screen, a form being filled in, the saving screen.

@@ -39,9 +39,13 @@ void ExpectSameAsReference(const std::string& name) {
                 << firstY / kCellHeight + 1 << "); the picture drawn is in " << actualPath;
 }
 
-TEST(ReferenceImage, TheMainScreenAtStartUp) { ExpectSameAsReference("title"); }
+TEST(ReferenceImage, TheMainScreenAtStartUp) {
+  ExpectSameAsReference("title");
+}
 
-TEST(ReferenceImage, AFormBeingFilledIn) { ExpectSameAsReference("form"); }
+TEST(ReferenceImage, AFormBeingFilledIn) {
+  ExpectSameAsReference("form");
+}
 
 }  // namespace
 }  // namespace vga

@@ -117,9 +117,9 @@ TEST(RenderSnapshot, ColoursGoThroughTheAttributeControllerAndTheDac) {
   EXPECT_EQ(Render(s).Pixel(0, 0), kBrown);
   EXPECT_EQ(Render(s).Pixel(kCellWidth, 0), kWhite);
 
-  s.dac[6] = {63, 0, 0};        // not used by any text colour
-  s.dac[20] = {10, 32, 63};     // colour 6
-  s.dac[63] = {0, 21, 42};      // colour 15
+  s.dac[6] = {63, 0, 0};     // not used by any text colour
+  s.dac[20] = {10, 32, 63};  // colour 6
+  s.dac[63] = {0, 21, 42};   // colour 15
   VgaImage image = Render(s);
   EXPECT_EQ(image.Pixel(0, 0), (Rgb8{40, 130, 255}));  // v*255/63 rounded
   EXPECT_EQ(image.Pixel(kCellWidth, 0), (Rgb8{0, 85, 170}));
@@ -133,9 +133,9 @@ TEST(RenderSnapshot, EveryPixelIsOpaque) {
 
 TEST(BlinkPhaseOfFrame, CursorEveryEightFramesBlinkingTextEverySixteen) {
   const support::TestCase<std::int64_t, BlinkPhase> cases[] = {
-      {0, {true, true}},    {7, {true, true}},   {8, {false, true}},  {15, {false, true}},
-      {16, {true, false}},  {23, {true, false}}, {24, {false, false}}, {31, {false, false}},
-      {32, {true, true}},   {1024, {true, true}}, {1048, {false, false}},
+      {0, {true, true}},   {7, {true, true}},    {8, {false, true}},     {15, {false, true}},
+      {16, {true, false}}, {23, {true, false}},  {24, {false, false}},   {31, {false, false}},
+      {32, {true, true}},  {1024, {true, true}}, {1048, {false, false}},
   };
   support::ExpectAllMatch(cases, BlinkPhaseOfFrame);
 }

@@ -58,7 +58,7 @@ struct FakePage {
   std::vector<PagePicture> pictures;
   std::vector<PageOffer> offers;
   std::vector<PageKeep> keeps;
-  std::string text;                // the last screen text the mirror got
+  std::string text;  // the last screen text the mirror got
   int cursorRow = 0;
   int textReports = 0;
   std::optional<int> endedWith;

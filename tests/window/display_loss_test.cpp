@@ -26,9 +26,9 @@
 #include "app/form_files.h"
 #include "app/program.h"
 #include "host/system_file_io.h"
+#include "sdl_events.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
-#include "sdl_events.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
 
@@ -205,8 +205,7 @@ TEST(DisplayLossTest, TheDisplayGoingMidFormWritesTheMarkedFormAndEndsAsAHangUp)
         {{KeyDown(SDLK_RETURN)}, Typed("zork"), {KeyDown(SDLK_RETURN)}, Typed("ann smith")},
         [&] { loss.act(server); });
 
-    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP)
-        << Describe(status);
+    EXPECT_TRUE(status && WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << Describe(status);
     EXPECT_EQ(dir.Read("ans_app.qel"), support::ExpectedArtistFile({"zork", "ann smith"}));
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"ans_app.qel"});
   }

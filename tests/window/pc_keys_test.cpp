@@ -11,7 +11,9 @@
 namespace window {
 namespace {
 
-std::string Ext(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string Ext(int scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 struct KeyCase {
   SDL_Keycode key;
@@ -181,13 +183,15 @@ TEST(PcBytesOfText, MapsTypedTextThroughCodePage437) {
   const TextCase cases[] = {
       {"zork", "zork"},
       {"ann smith", "ann smith"},
-      {"\xc3\xa9", "\x82"},                  // é
-      {"\xc3\xbc\xc3\x9f", "\x81\xe1"},      // üß
-      {"\xe2\x96\x91", "\xb0"},              // ░
-      {"a\xe2\x82\xac" "b", "ab"},           // € is not in code page 437
-      {"\xf0\x9f\x98\x80", ""},              // nor an emoji
-      {"\x7f", ""},                          // nor a control character
-      {"\xc3", ""},                          // cut short
+      {"\xc3\xa9", "\x82"},              // é
+      {"\xc3\xbc\xc3\x9f", "\x81\xe1"},  // üß
+      {"\xe2\x96\x91", "\xb0"},          // ░
+      {"a\xe2\x82\xac"
+       "b",
+       "ab"},                    // € is not in code page 437
+      {"\xf0\x9f\x98\x80", ""},  // nor an emoji
+      {"\x7f", ""},              // nor a control character
+      {"\xc3", ""},              // cut short
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(PcBytesOfText(c.utf8), c.cp437) << c.utf8;

@@ -46,9 +46,9 @@ Outcome RunWithoutTerminal(const std::string& environment, const std::string& ar
   char errPath[] = "/tmp/vorlaine-window-err-XXXXXX";
   int fd = mkstemp(errPath);
   if (fd < 0) return {};
-  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
-                           environment + " " + APPGEN_PATH + " " + arguments +
-                           " </dev/null >/dev/null 2>" + errPath;
+  const std::string line = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + environment +
+                           " " + APPGEN_PATH + " " + arguments + " </dev/null >/dev/null 2>" +
+                           errPath;
   int status = std::system(line.c_str());
   Outcome o;
   if (WIFEXITED(status)) o.exitCode = WEXITSTATUS(status);

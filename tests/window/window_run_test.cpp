@@ -23,10 +23,10 @@
 #include "app/form_files.h"
 #include "app/program.h"
 #include "host/system_file_io.h"
+#include "sdl_events.h"
 #include "support/app_session.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
-#include "sdl_events.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
 
@@ -118,8 +118,8 @@ class SignallingFileIo : public host::SystemFileIo {
 };
 
 struct RunResult {
-  int exitCode = -1;   // when it exited
-  int signal = 0;      // when a signal ended it
+  int exitCode = -1;  // when it exited
+  int signal = 0;     // when a signal ended it
   // What the window showed before each step.
   std::vector<ScreenText> shownBeforeStep;
 };
@@ -200,12 +200,8 @@ class WindowRunTest : public ::testing::Test {
 // Down twice to the rip form, Enter, two fields.
 std::deque<Step> FillTheRipForm() {
   return {
-      {KeyDown(SDLK_DOWN)},
-      {KeyDown(SDLK_DOWN)},
-      {KeyDown(SDLK_RETURN)},
-      Typed("zork"),
-      {KeyDown(SDLK_RETURN)},
-      Typed("ann smith"),
+      {KeyDown(SDLK_DOWN)}, {KeyDown(SDLK_DOWN)},   {KeyDown(SDLK_RETURN)},
+      Typed("zork"),        {KeyDown(SDLK_RETURN)}, Typed("ann smith"),
   };
 }
 
@@ -221,7 +217,8 @@ TEST_F(WindowRunTest, ATypedRunReachesTheSavingScreenAndWritesTheForm) {
   ASSERT_EQ(r.shownBeforeStep.size(), steps.size());
   // The credit was in the window when the run had ended.
   const ScreenText& credit = r.shownBeforeStep.back();
-  EXPECT_EQ(Row(credit, 1).substr(19, 41), "qel zentrik '97 v1.0 was coded for qel by") << Row(credit, 1);
+  EXPECT_EQ(Row(credit, 1).substr(19, 41), "qel zentrik '97 v1.0 was coded for qel by")
+      << Row(credit, 1);
   // The window showed the saving screen before the key that ended it.
   const ScreenText& saving = r.shownBeforeStep[steps.size() - 2];
   EXPECT_EQ(Row(saving, 21).substr(14, 19), "saving: rip_app.qel") << Row(saving, 21);

@@ -29,10 +29,10 @@ extern const FieldLayout BoardLayout;   // 19 fields, kind 6
 extern const FieldLayout SiteLayout;    // 16 fields, kind 7
 
 struct FormKindInfo {
-  const char* Name;        // "ans" ... "ftp"
-  const char* FileName;    // "ans_app.qel" ... "ftp_app.qel"
+  const char* Name;      // "ans" ... "ftp"
+  const char* FileName;  // "ans_app.qel" ... "ftp_app.qel"
   FieldLayout Layout;
-  std::uint8_t Picture;    // ShowFormPicture argument: 0 artist, 1 board, 2 site
+  std::uint8_t Picture;  // ShowFormPicture argument: 0 artist, 1 board, 2 site
   std::uint8_t FieldCount;
 };
 

@@ -22,16 +22,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bytestream/key_decoder.h"
 #include "fuzz_failure.h"
 #include "fuzz_input.h"
 #include "pc_key_check.h"
-#include "bytestream/key_decoder.h"
 
 namespace bytestream_fuzz {
 namespace {
 
-using screen::Nanos;
 using bytestream::KeyDecoder;
+using screen::Nanos;
 
 constexpr Nanos kMs = 1'000'000;
 constexpr Nanos kDelay = KeyDecoder::kEscapeDelay;

@@ -16,21 +16,21 @@
 #include <string>
 #include <string_view>
 
+#include "bytestream/presenter.h"
 #include "fuzz_failure.h"
 #include "fuzz_input.h"
-#include "bytestream/presenter.h"
-#include "terminal_output_check.h"
 #include "support/snapshot_builder.h"
-#include "support/vterm_screen_check.h"
 #include "support/vterm_screen.h"
+#include "support/vterm_screen_check.h"
+#include "terminal_output_check.h"
 
 namespace bytestream_fuzz {
 namespace {
 
 using bytestream::ColourMode;
 using bytestream::Presenter;
-using screen::Snapshot;
 using bytestream::TerminalCaps;
+using screen::Snapshot;
 
 constexpr std::string_view kBeginUpdate = "\x1b[?2026h";
 constexpr std::string_view kEndUpdate = "\x1b[?2026l";
@@ -214,8 +214,7 @@ class CheckedPresenter {
     }
     CheckOwnSequences(bytes);
     vt_.Feed(bytes);
-    if (::testing::AssertionResult shows = support::TerminalShows(vt_, image, caps_);
-        !shows) {
+    if (::testing::AssertionResult shows = support::TerminalShows(vt_, image, caps_); !shows) {
       Fail("the terminal does not show the video memory", shows.message());
     }
     shown_ = image;
@@ -265,10 +264,9 @@ class CheckedPresenter {
 };
 
 TerminalCaps CapsOf(std::uint8_t b) {
-  static constexpr ColourMode kModes[] = {ColourMode::TrueColour, ColourMode::Palette256,
-                                          ColourMode::Ansi16, ColourMode::PcPalette,
-                                          ColourMode::TrueColour, ColourMode::Palette256,
-                                          ColourMode::Ansi16, ColourMode::Monochrome};
+  static constexpr ColourMode kModes[] = {
+      ColourMode::TrueColour, ColourMode::Palette256, ColourMode::Ansi16, ColourMode::PcPalette,
+      ColourMode::TrueColour, ColourMode::Palette256, ColourMode::Ansi16, ColourMode::Monochrome};
   // Bit 7 (clear in the seeds' sizes) turns the PC palette into no colours;
   // the cursor's colour shares bit 4 with the size.
   return {.colour = kModes[(b & 3) | ((b >> 7) & 1) << 2],

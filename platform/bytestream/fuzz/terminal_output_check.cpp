@@ -228,10 +228,9 @@ std::optional<std::string> ForeignControl(std::string_view frame, bool utf8, boo
       if (j == frame.size()) return At(i, "CSI cut off at the end of the frame");
       char final = frame[j];
       if (final < 0x40 || final > 0x7E) return At(j, "a control byte inside a CSI");
-      std::optional<std::string> problem =
-          CsiProblem(frame.substr(i + 2, parametersEnd - i - 2),
-                     frame.substr(parametersEnd, intermediatesEnd - parametersEnd), final,
-                     monochrome);
+      std::optional<std::string> problem = CsiProblem(
+          frame.substr(i + 2, parametersEnd - i - 2),
+          frame.substr(parametersEnd, intermediatesEnd - parametersEnd), final, monochrome);
       if (problem) return At(i, *problem);
       i = j + 1;
       continue;

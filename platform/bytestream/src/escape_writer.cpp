@@ -98,8 +98,8 @@ void EscapeWriter::PenFor(const TermCell& cell) {
   if (fg) pen.fg = cell.fg;
   if (bg) pen.bg = cell.bg;
   if (blink) pen.blink = cell.blink;
-  pen.rendition = static_cast<std::uint8_t>((pen.rendition & ~renditions) |
-                                            (cell.rendition & renditions));
+  pen.rendition =
+      static_cast<std::uint8_t>((pen.rendition & ~renditions) | (cell.rendition & renditions));
 }
 
 EscapeWriter::Move EscapeWriter::PlanMove(int column, int row) const {
@@ -154,8 +154,8 @@ void EscapeWriter::Glyph(std::uint8_t glyph) {
   bool ascii = glyph >= 32 && glyph < 127;
   if (caps_.cp437) {
     // The control bytes would act, not show: their stand-ins instead.
-    out_ += glyph < 32 || glyph == 127 ? codepage::Cp437AsciiStandIn(glyph)
-                                       : static_cast<char>(glyph);
+    out_ +=
+        glyph < 32 || glyph == 127 ? codepage::Cp437AsciiStandIn(glyph) : static_cast<char>(glyph);
   } else if (caps_.utf8) {
     out_ += codepage::Cp437Utf8(glyph);
     if (!ascii) at.exact = false;

@@ -32,7 +32,8 @@ void EraseAll(TerminalView& view, const TermColour& bg, EscapeWriter& writer) {
 
 int CellsToDraw(const TerminalView& view, const TermGrid& grid) {
   int cells = 0;
-  for (int i = 0; i < kGridCells; ++i) cells += !view.known[i] || !LooksSame(view.cells[i], grid[i]);
+  for (int i = 0; i < kGridCells; ++i)
+    cells += !view.known[i] || !LooksSame(view.cells[i], grid[i]);
   return cells;
 }
 
@@ -59,8 +60,7 @@ std::optional<TermColour> CommonestBlankBackground(const TermGrid& grid) {
 }  // namespace
 
 void Presenter::Encode(const TermGrid& grid, const CursorAppearance& cursor,
-                       const RowScroll* scroll, const TermColour* clearIn,
-                       Attempt& attempt) const {
+                       const RowScroll* scroll, const TermColour* clearIn, Attempt& attempt) const {
   attempt.bytes.clear();
   attempt.view = view_;
   EscapeWriter writer(attempt.bytes, attempt.view.state, caps_);

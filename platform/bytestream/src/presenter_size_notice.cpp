@@ -11,7 +11,8 @@ namespace bytestream {
 namespace {
 
 constexpr std::string_view kNotice =
-    "vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys typed are ignored";
+    "vorlaine-appgen needs a terminal of at least 80x24; until it is larger, keys typed are "
+    "ignored";
 
 // The notice's words on lines of at most `width` characters; a word longer
 // than a line is cut.

@@ -18,9 +18,10 @@ std::unique_ptr<screen::Console> CreateConsole(const ConsoleRequest& request, st
 OpenedConsole OpenConsole(const ConsoleRequest& request) {
   OpenedConsole opened;
   if (!request.doorFile.empty() || request.telnet) {
-    board::BoardConsole caller = board::CreateBoardConsole({.dropFile = request.doorFile,
-                                                            .outputFolder = request.outputFolder,
-                                                            .idleMinutes = request.telnetIdleMinutes});
+    board::BoardConsole caller =
+        board::CreateBoardConsole({.dropFile = request.doorFile,
+                                   .outputFolder = request.outputFolder,
+                                   .idleMinutes = request.telnetIdleMinutes});
     opened.console = std::move(caller.console);
     opened.exitCode = caller.exitCode;
     opened.whyNot = std::move(caller.whyNot);

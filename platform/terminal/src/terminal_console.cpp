@@ -11,8 +11,8 @@
 #include <functional>
 #include <limits>
 
-#include "host/process.h"
 #include "bytestream/terminal_control.h"
+#include "host/process.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
 
@@ -34,7 +34,8 @@ int OpenNonBlocking(int fd) {
   std::string path = "/proc/self/fd/" + std::to_string(fd);
   int opened = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (opened < 0) return -1;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (fstat(fd, &a) != 0 || fstat(opened, &b) != 0 || a.st_rdev != b.st_rdev ||
       !S_ISCHR(b.st_mode)) {
     close(opened);
@@ -85,8 +86,7 @@ void TerminalBackend::ReadAnswersUntil(Nanos deadline, const std::function<bool(
   // Keys typed meanwhile are kept; the wait ends with the answer, or with a
   // read's worth of keys in front of it (the answer is then taken late).
   for (Nanos now = Now();
-       !answered() && now < deadline && backlog_.empty() && !guard_.TerminalGone();
-       now = Now()) {
+       !answered() && now < deadline && backlog_.empty() && !guard_.TerminalGone(); now = Now()) {
     Nanos left = deadline - now;
     timespec timeout{static_cast<time_t>(left / 1'000'000'000),
                      static_cast<long>(left % 1'000'000'000)};
@@ -273,7 +273,9 @@ void TerminalBackend::DropWhileTooSmall(std::size_t before) {
   if (tooSmall_) backlog_.bytes().resize(before);
 }
 
-void TerminalBackend::MarkGone() { guard_.MarkTerminalGone(); }
+void TerminalBackend::MarkGone() {
+  guard_.MarkTerminalGone();
+}
 
 void TerminalBackend::Write(std::string_view bytes) {
   if (bytes.empty() || guard_.TerminalGone()) return;

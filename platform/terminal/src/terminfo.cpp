@@ -9,12 +9,12 @@
 namespace terminal {
 namespace {
 
-constexpr int kMagic16 = 0432;     // numbers as 16-bit values
-constexpr int kMagic32 = 01036;    // numbers as 32-bit values
-constexpr int kColoursIndex = 13;  // "colors" among the standard numbers
-constexpr int kBceIndex = 28;      // "bce" among the standard booleans
+constexpr int kMagic16 = 0432;           // numbers as 16-bit values
+constexpr int kMagic32 = 01036;          // numbers as 32-bit values
+constexpr int kColoursIndex = 13;        // "colors" among the standard numbers
+constexpr int kBceIndex = 28;            // "bce" among the standard booleans
 constexpr int kCursorAddressIndex = 10;  // "cup" among the standard strings
-constexpr int kRepIndex = 121;     // "rep" among the standard strings
+constexpr int kRepIndex = 121;           // "rep" among the standard strings
 
 class Reader {
  public:

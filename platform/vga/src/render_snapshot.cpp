@@ -18,7 +18,9 @@ using Colours = std::array<Rgba, 16>;
 
 // Bytes C0h-DFh are the line-drawing range: in 9-dot mode the 9th column
 // repeats the 8th there, so frames and shades join across cells.
-constexpr bool RepeatsEighthColumn(std::uint8_t glyph) { return glyph >= 0xC0 && glyph <= 0xDF; }
+constexpr bool RepeatsEighthColumn(std::uint8_t glyph) {
+  return glyph >= 0xC0 && glyph <= 0xDF;
+}
 
 // One scan line of a cell: 9 pixels from the glyph's 8 bits.
 void DrawCellLine(VgaImage& image, int x, int y, std::uint8_t bits, bool ninthRepeats,
@@ -46,8 +48,7 @@ BlinkPhase ShownBlinkPhase(const screen::Snapshot& snapshot, std::int64_t frame)
   return phase;
 }
 
-std::optional<std::int64_t> NextBlinkChange(const screen::Snapshot& snapshot,
-                                            std::int64_t frame) {
+std::optional<std::int64_t> NextBlinkChange(const screen::Snapshot& snapshot, std::int64_t frame) {
   // The cursor changes phase every 8 frames, blinking text every 16.
   std::int64_t period = 0;
   if (AnyBlinkingText(snapshot)) period = 16;

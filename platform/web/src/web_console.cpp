@@ -88,7 +88,8 @@ void WebBackend::ReportText(const screen::Snapshot& snapshot) {
   std::array<std::uint8_t, screen::kRows * screen::kColumns> attributes{};
   for (int cell = 0; cell < screen::kRows * screen::kColumns; ++cell) {
     rows += codepage::Cp437Utf8(snapshot.video[static_cast<std::size_t>(cell) * 2]);
-    attributes[static_cast<std::size_t>(cell)] = snapshot.video[static_cast<std::size_t>(cell) * 2 + 1];
+    attributes[static_cast<std::size_t>(cell)] =
+        snapshot.video[static_cast<std::size_t>(cell) * 2 + 1];
     if (cell % screen::kColumns == screen::kColumns - 1) rows += '\n';
   }
   const bool cursorShown = vga::CursorLinesOfShape(snapshot.cursor.shape).has_value();

@@ -12,7 +12,9 @@
 namespace window {
 namespace {
 
-bool Named(const char* value) { return value != nullptr && *value != '\0'; }
+bool Named(const char* value) {
+  return value != nullptr && *value != '\0';
+}
 
 // SDL falls back to drivers that draw into memory when no desktop answers;
 // such a window is one only when asked for by name (SDL_VIDEODRIVER, as the

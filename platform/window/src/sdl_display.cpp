@@ -25,7 +25,7 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
   Sdl().GetDisplayUsableBounds(0, &usable);
   PictureSize size = FirstWindowSize({usable.w, usable.h}, {0, 0}, monitorAspect);
   window_ = Sdl().CreateWindow("vorlaine-appgen", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             size.width, size.height, SDL_WINDOW_RESIZABLE);
+                               size.width, size.height, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) return fail("cannot open a window");
   PictureSize logical = LogicalPicture(monitorAspect);
   Sdl().SetWindowMinimumSize(window_, logical.width, logical.height);
@@ -61,7 +61,7 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
   // smoothed, as a monitor's beam was.
   Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, monitorAspect ? "linear" : "nearest");
   texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                               vga::kImageWidth, vga::kImageHeight);
+                                 vga::kImageWidth, vga::kImageHeight);
   if (texture_ == nullptr) return fail("cannot make the picture's texture");
   Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   Sdl().RenderClear(renderer_);
@@ -73,7 +73,8 @@ void SdlDisplay::DrawOnSurface(const vga::PixelRect& changed, bool whole) {
   SDL_Surface* surface = Sdl().GetWindowSurface(window_);
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   const SDL_PixelFormat& f = *surface->format;
-  WindowPixels out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+  WindowPixels out{static_cast<std::uint8_t*>(surface->pixels),
+                   surface->pitch,
                    {surface->w, surface->h},
                    {f.Rshift, f.Gshift, f.Bshift, f.Amask}};
   const PicturePlace place = PlacePicture(out.size);

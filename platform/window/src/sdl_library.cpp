@@ -22,7 +22,7 @@ bool LoadSdl(std::string* whyNot) {
   void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return fail(std::string("SDL2 is not installed: ") + dlerror());
   SdlLibrary table;
-#define VORLAINE_SDL_LOOK_UP(name)                                                    \
+#define VORLAINE_SDL_LOOK_UP(name)                                                   \
   table.name = reinterpret_cast<decltype(table.name)>(dlsym(library, "SDL_" #name)); \
   if (table.name == nullptr) return fail("SDL2 lacks SDL_" #name);
   VORLAINE_SDL_FUNCTIONS(VORLAINE_SDL_LOOK_UP)

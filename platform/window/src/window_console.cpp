@@ -16,7 +16,6 @@ using screen::Nanos;
 
 constexpr Nanos kForever = std::numeric_limits<Nanos>::max();
 
-
 // SDL waits in whole milliseconds: rounded up, so that a wait never ends
 // before its deadline and spins.
 int TimeoutMs(Nanos now, Nanos wake) {
@@ -63,7 +62,8 @@ void WindowBackend::Await(Nanos deadline, bool wakeOnInput) {
     Nanos now = Now();
     if (now >= deadline) return;
     SDL_Event event;
-    if (Sdl().WaitEventTimeout(&event, TimeoutMs(now, std::min(deadline, pixels_.NextBlinkChange(now)))) == 0) {
+    if (Sdl().WaitEventTimeout(
+            &event, TimeoutMs(now, std::min(deadline, pixels_.NextBlinkChange(now)))) == 0) {
       continue;  // a blink change or the deadline
     }
     EventKind kind = HandleEvent(event);

@@ -133,11 +133,11 @@ class Console {
   // Pacing state.
   static constexpr std::int64_t kNoFrame = -1;
   static constexpr std::uint64_t kNoOperation = ~std::uint64_t{0};
-  Snapshot shown_{};            // the one "last shown" picture
-  bool shownValid_ = false;     // false until the first show and after a redraw
+  Snapshot shown_{};                          // the one "last shown" picture
+  bool shownValid_ = false;                   // false until the first show and after a redraw
   std::int64_t lastCheckedFrame_ = kNoFrame;  // of the last frame-start check
   std::int64_t lastShownFrame_ = kNoFrame;    // in which a picture was last shown
-  bool showRefused_ = false;  // the backend could not take the last picture offered
+  bool showRefused_ = false;                  // the backend could not take the last picture offered
   std::uint64_t operations_ = 0;
   std::uint64_t emptyPollAt_ = kNoOperation;  // operation of the last empty KeyAvailable
   std::int64_t lastStatusInterval_ = -1;

@@ -20,7 +20,9 @@ inline constexpr std::uint16_t kColourSegment = 0xB800;
 inline constexpr std::uint16_t kMonoSegment = 0xB000;
 
 // Byte offset of the cell at 1-based (column, row) in video memory.
-constexpr int CellOffset(int column, int row) { return (row - 1) * kRowBytes + (column - 1) * 2; }
+constexpr int CellOffset(int column, int row) {
+  return (row - 1) * kRowBytes + (column - 1) * 2;
+}
 
 // BIOS equipment byte (0000:0410h); bits 4-5 give the initial video mode.
 inline constexpr std::uint8_t kEquipmentColour80 = 0x20;  // 10b: 80x25 colour
@@ -47,9 +49,9 @@ struct VgaDac {
   std::array<Rgb, 256> entries{};
   std::uint8_t readIndex = 0;
   std::uint8_t writeIndex = 0;
-  std::uint8_t readComponent = 0;   // 0 red, 1 green, 2 blue
+  std::uint8_t readComponent = 0;  // 0 red, 1 green, 2 blue
   std::uint8_t writeComponent = 0;
-  Rgb pendingWrite{};               // components latched until the third write
+  Rgb pendingWrite{};  // components latched until the third write
 };
 
 // Time on the console's clock, in nanoseconds since the console started.

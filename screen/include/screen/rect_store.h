@@ -20,7 +20,8 @@ struct SavedRect {
 // The caller owns the result and releases it with FreeRect (or RestoreRect
 // with freeAfter). Cells off the screen are saved as blanks and never
 // written back.
-void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2, SavedRect*& saved);
+void SaveRect(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2,
+              SavedRect*& saved);
 void RestoreRect(SavedRect* saved, bool freeAfter);
 // The caller's pointer is dead afterwards.
 void FreeRect(SavedRect* saved);

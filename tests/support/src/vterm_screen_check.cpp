@@ -5,9 +5,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "codepage/cp437_glyphs.h"
 #include "bytestream/colour_mapping.h"
 #include "bytestream/cursor_appearance.h"
+#include "codepage/cp437_glyphs.h"
 
 namespace support {
 namespace {
@@ -187,7 +187,7 @@ std::string ColourMismatch(const VtermScreen& vt, const VTermColor& shown, const
                ", wanted " + std::to_string(cursor.column) + "," + std::to_string(cursor.row));
     }
     int shape = cursor.style == bytestream::CursorStyle::Block ? VTERM_PROP_CURSORSHAPE_BLOCK
-                                                             : VTERM_PROP_CURSORSHAPE_UNDERLINE;
+                                                               : VTERM_PROP_CURSORSHAPE_UNDERLINE;
     if (vt.cursorShape() != shape) fail(0, 0, "cursor shape " + std::to_string(vt.cursorShape()));
   }
   if (count == 0) return ::testing::AssertionSuccess();

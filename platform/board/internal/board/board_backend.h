@@ -84,7 +84,7 @@ class BoardBackend final : public screen::ConsoleBackend {
   screen::Nanos lastInput_ = 0;
   bool gone_ = false;
   bool tooSmall_ = false;
-  bool resized_ = false;  // since the last Poll
+  bool resized_ = false;            // since the last Poll
   bytestream::KeyBacklog backlog_;  // decoded keys not yet in the type-ahead buffer
   std::array<char, 4096> readBuffer_{};
 };

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "bytestream/terminal_caps.h"
 #include "screen/dac_colour.h"
 #include "screen/machine.h"
-#include "bytestream/terminal_caps.h"
 
 namespace bytestream {
 

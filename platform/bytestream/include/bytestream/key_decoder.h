@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/machine.h"
 #include "bytestream/key_mapping.h"
 #include "bytestream/key_tokeniser.h"
 #include "bytestream/terminal_answer.h"
+#include "screen/machine.h"
 
 namespace bytestream {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "screen/machine.h"
 #include "bytestream/key_token.h"
+#include "screen/machine.h"
 
 namespace bytestream {
 

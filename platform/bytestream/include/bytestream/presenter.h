@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "screen/snapshot.h"
-#include "bytestream/terminal_caps.h"
 #include "bytestream/row_scroll.h"
+#include "bytestream/terminal_caps.h"
 #include "bytestream/terminal_view.h"
+#include "screen/snapshot.h"
 
 namespace bytestream {
 

@@ -8,10 +8,10 @@
 #include <array>
 #include <cstdint>
 
-#include "screen/machine.h"
 #include "bytestream/colour_mapping.h"
-#include "screen/snapshot.h"
 #include "bytestream/terminal_caps.h"
+#include "screen/machine.h"
+#include "screen/snapshot.h"
 
 namespace bytestream {
 

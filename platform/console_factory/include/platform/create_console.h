@@ -12,11 +12,11 @@ namespace platform {
 
 // What the command line asks of the display.
 struct ConsoleRequest {
-  bool window = false;         // the PC window, not the terminal
-  bool monitorAspect = false;  // the window at a 4:3 monitor's aspect
-  std::string doorFile;        // a board's door with this drop file
-  bool telnet = false;         // a telnet caller on standard input and output
-  int telnetIdleMinutes = 10;  // a telnet caller silent this long is hung up on
+  bool window = false;             // the PC window, not the terminal
+  bool monitorAspect = false;      // the window at a 4:3 monitor's aspect
+  std::string doorFile;            // a board's door with this drop file
+  bool telnet = false;             // a telnet caller on standard input and output
+  int telnetIdleMinutes = 10;      // a telnet caller silent this long is hung up on
   std::string outputFolder = ".";  // the forms', where a caller's session folder is made
 };
 

@@ -22,11 +22,11 @@
 #include <string>
 #include <string_view>
 
-#include "screen/console_backend.h"
 #include "bytestream/key_backlog.h"
 #include "bytestream/key_decoder.h"
-#include "terminal/palette_probe.h"
 #include "bytestream/presenter.h"
+#include "screen/console_backend.h"
+#include "terminal/palette_probe.h"
 #include "terminal/signal_guard.h"
 
 namespace terminal {

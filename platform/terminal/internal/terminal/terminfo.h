@@ -11,13 +11,13 @@
 namespace terminal {
 
 struct TerminfoFacts {
-  int colours = -1;   // "colors", -1 when absent
-  bool rgb = false;   // extended "RGB": direct colour
-  bool tc = false;    // extended "Tc" (tmux's name for the same)
-  bool sync = false;  // extended string "Sync": synchronized update
-  bool bce = false;   // "bce": erasing fills with the current background
+  int colours = -1;               // "colors", -1 when absent
+  bool rgb = false;               // extended "RGB": direct colour
+  bool tc = false;                // extended "Tc" (tmux's name for the same)
+  bool sync = false;              // extended string "Sync": synchronized update
+  bool bce = false;               // "bce": erasing fills with the current background
   bool cursorAddressing = false;  // "cup": the cursor can be moved anywhere
-  bool rep = false;   // "rep": repeating the last glyph (REP)
+  bool rep = false;               // "rep": repeating the last glyph (REP)
 };
 
 // Reads a compiled entry; nothing for anything malformed.

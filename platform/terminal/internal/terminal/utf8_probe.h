@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "screen/machine.h"
 #include "bytestream/terminal_answer.h"
+#include "screen/machine.h"
 
 namespace terminal {
 

@@ -26,7 +26,8 @@ int web_page_take_text(char32_t* into, int room);
 // The screen as text for the page's mirror for assistive technology:
 // 25 rows of 80 characters (UTF-8, rows ended by LF), the 2000 attribute
 // bytes, and the cursor (1-based; row 0 when it is hidden).
-void web_page_text(const char* rows, const std::uint8_t* attributes, int cursorRow, int cursorColumn);
+void web_page_text(const char* rows, const std::uint8_t* attributes, int cursorRow,
+                   int cursorColumn);
 // Offers a file the program wrote as a download; the page copies the bytes.
 void web_page_offer_file(const char* name, const char* bytes, int length);
 // Replaces the kept session with the files given between begin and end.

@@ -11,15 +11,42 @@
 
 namespace window {
 
-#define VORLAINE_SDL_FUNCTIONS(X)                                                          \
-  X(CreateRenderer) X(CreateTexture) X(CreateWindow) X(DestroyRenderer) X(DestroyTexture) \
-  X(DestroyWindow) X(GetCurrentVideoDriver) X(GetDisplayUsableBounds) X(GetError)         \
-  X(GetWindowFlags) X(GetWindowID) X(InitSubSystem) X(PollEvent) X(PushEvent) X(Quit)     \
-  X(RegisterEvents) X(RenderClear) X(RenderCopy) X(RenderPresent)                         \
-  X(RenderSetIntegerScale) X(RenderSetLogicalSize) X(SetHint) X(SetRenderDrawColor)       \
-  X(SetWindowFullscreen) X(StartTextInput) X(UpdateTexture) X(WaitEventTimeout)        \
-  X(GetWindowBordersSize) X(SetWindowMinimumSize) X(SetWindowPosition) X(SetWindowSize)   \
-  X(GetWindowSurface) X(UpdateWindowSurfaceRects)
+// clang-format off
+#define VORLAINE_SDL_FUNCTIONS(X) \
+  X(CreateRenderer) \
+  X(CreateTexture) \
+  X(CreateWindow) \
+  X(DestroyRenderer) \
+  X(DestroyTexture) \
+  X(DestroyWindow) \
+  X(GetCurrentVideoDriver) \
+  X(GetDisplayUsableBounds) \
+  X(GetError) \
+  X(GetWindowBordersSize) \
+  X(GetWindowFlags) \
+  X(GetWindowID) \
+  X(GetWindowSurface) \
+  X(InitSubSystem) \
+  X(PollEvent) \
+  X(PushEvent) \
+  X(Quit) \
+  X(RegisterEvents) \
+  X(RenderClear) \
+  X(RenderCopy) \
+  X(RenderPresent) \
+  X(RenderSetIntegerScale) \
+  X(RenderSetLogicalSize) \
+  X(SetHint) \
+  X(SetRenderDrawColor) \
+  X(SetWindowFullscreen) \
+  X(SetWindowMinimumSize) \
+  X(SetWindowPosition) \
+  X(SetWindowSize) \
+  X(StartTextInput) \
+  X(UpdateTexture) \
+  X(UpdateWindowSurfaceRects) \
+  X(WaitEventTimeout)
+// clang-format on
 
 // SDL's functions that the window uses, by their names without "SDL_".
 struct SdlLibrary {

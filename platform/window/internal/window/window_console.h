@@ -70,7 +70,7 @@ class WindowBackend : public screen::ConsoleBackend {
   std::int64_t clockOrigin_ = 0;
   int endRequest_ = 0;  // since the last Poll
   bool anyEndNoted_ = false;
-  bool endByClose_ = false;  // the first end request was the window's close
+  bool endByClose_ = false;               // the first end request was the window's close
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
   bool dropNextText_ = false;

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "bytestream/terminal_caps.h"
 #include "screen/snapshot.h"
 #include "support/vterm_screen.h"
-#include "bytestream/terminal_caps.h"
 
 namespace support {
 
