@@ -317,45 +317,32 @@ bool PrivateSshd::AwaitListening() {
 }
 
 std::vector<std::string> PrivateSshd::ClientArguments() const {
-  return {"-F",
-          "/dev/null",
-          "-tt",
-          "-i",
-          (dir_ / "client_key").string(),
-          "-p",
-          std::to_string(port_),
-          "-o",
-          "StrictHostKeyChecking=no",
-          "-o",
-          "UserKnownHostsFile=/dev/null",
-          "-o",
-          "BatchMode=yes",
-          "-o",
-          "IdentitiesOnly=yes",
-          "-o",
-          "LogLevel=ERROR",
-          user_ + "@127.0.0.1"};
+  return Login(
+      {"-i", (dir_ / "client_key").string(), "-o", "BatchMode=yes", "-o", "IdentitiesOnly=yes"});
 }
 
 std::vector<std::string> PrivateSshd::PasswordClientArguments() const {
-  return {"-F",
-          "/dev/null",
-          "-tt",
-          "-p",
-          std::to_string(port_),
-          "-o",
-          "StrictHostKeyChecking=no",
-          "-o",
-          "UserKnownHostsFile=/dev/null",
-          "-o",
-          "PubkeyAuthentication=no",
-          "-o",
-          "PreferredAuthentications=password",
-          "-o",
-          "NumberOfPasswordPrompts=1",
-          "-o",
-          "LogLevel=ERROR",
-          user_ + "@127.0.0.1"};
+  return Login({"-o", "PubkeyAuthentication=no", "-o", "PreferredAuthentications=password", "-o",
+                "NumberOfPasswordPrompts=1"});
+}
+
+// A login to the server with a terminal forced (-tt), no configuration or
+// known hosts of the user's, and `how` the client proves who it is.
+std::vector<std::string> PrivateSshd::Login(std::vector<std::string> how) const {
+  std::vector<std::string> arguments = {"-F",
+                                        "/dev/null",
+                                        "-tt",
+                                        "-p",
+                                        std::to_string(port_),
+                                        "-o",
+                                        "StrictHostKeyChecking=no",
+                                        "-o",
+                                        "UserKnownHostsFile=/dev/null",
+                                        "-o",
+                                        "LogLevel=ERROR"};
+  arguments.insert(arguments.end(), how.begin(), how.end());
+  arguments.push_back(user_ + "@127.0.0.1");
+  return arguments;
 }
 
 std::vector<std::string> PrivateSshd::PasswordClientEnvironment() const {

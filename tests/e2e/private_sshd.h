@@ -58,6 +58,7 @@ class PrivateSshd {
 
  private:
   bool Run(const std::vector<std::string>& command);
+  std::vector<std::string> Login(std::vector<std::string> how) const;
   std::string BaseConfiguration() const;
   std::string ThisUserConfiguration() const;
   bool FollowTheGuide();

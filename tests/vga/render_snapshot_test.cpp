@@ -10,6 +10,7 @@
 #include "cell_pixels.h"
 #include "screen/machine.h"
 #include "screen/snapshot.h"
+#include "support/snapshot_builder.h"
 #include "support/test_case.h"
 
 namespace vga {
@@ -27,14 +28,7 @@ constexpr Rgb8 kWhite{255, 255, 255};
 
 // A mode 3 screen: spaces in 07h, the standard palette, the cursor hidden.
 screen::Snapshot BlankScreen() {
-  screen::Snapshot s;
-  for (int i = 0; i < screen::kVideoBytes; i += 2) {
-    s.video[i] = ' ';
-    s.video[i + 1] = 0x07;
-  }
-  s.dac = screen::StandardVgaPalette();
-  s.cursor.shape = screen::kHiddenCursorShape;
-  return s;
+  return support::FilledSnapshot(' ', 0x07);
 }
 
 void Put(screen::Snapshot& s, int column, int row, std::uint8_t glyph, std::uint8_t attr) {
