@@ -10,7 +10,8 @@ bool DesktopAvailable() {
 }
 
 std::unique_ptr<screen::Console> OpenWindow(const ConsoleRequest& request, std::string* whyNot) {
-  return window::CreateWindowConsole({.monitorAspect = request.monitorAspect}, whyNot);
+  return window::CreateWindowConsole(
+      {.monitorAspect = request.monitorAspect, .formsFolder = request.outputFolder}, whyNot);
 }
 
 }  // namespace platform

@@ -128,6 +128,10 @@ void SdlDisplay::Resized(int width, int height) {
   Repaint();
 }
 
+void SdlDisplay::SetTitle(const std::string& title) {
+  if (window_ != nullptr) Sdl().SetWindowTitle(window_, title.c_str());
+}
+
 void SdlDisplay::ToggleFullScreen() {
   bool full = (Sdl().GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   Sdl().SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -5,6 +5,7 @@
 
 #include "host/process.h"
 #include "window/display_loss.h"
+#include "window/final_title.h"
 #include "window/pc_keys.h"
 #include "window/sdl_library.h"
 
@@ -187,6 +188,10 @@ void WindowBackend::End(int code, std::string_view report) {
   // gone is not touched again.
   if (!DisplayLost()) {
     if (code == 0 && report.empty() && !anyEndNoted_ && pixels_.HasPicture()) {
+      if (!options_.formsFolder.empty()) {
+        display_.SetTitle(
+            FinalTitle(options_.formsFolder, FormsWrittenSince(options_.formsFolder, started_)));
+      }
       KeepFinalScreen(kFinalScreenTime);
     }
     Sdl().Quit();

@@ -15,6 +15,9 @@ struct WindowOptions {
   // 720x400 shown at 720x540 (times the scale), as a 4:3 monitor stretched
   // it; otherwise square pixels.
   bool monitorAspect = false;
+  // Where the program writes the form files; once the run has ended, the
+  // window's title names it and the forms written there.
+  std::string formsFolder = {};
 };
 
 // True when a desktop display is there to open a window on (DISPLAY or

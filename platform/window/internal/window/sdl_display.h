@@ -34,6 +34,7 @@ class SdlDisplay {
   // The window's inside is now `width` x `height`.
   void Resized(int width, int height);
   void ToggleFullScreen();
+  void SetTitle(const std::string& title);
   Uint32 WindowId() const;
 
  private:

@@ -42,6 +42,7 @@ namespace window {
   X(SetWindowMinimumSize) \
   X(SetWindowPosition) \
   X(SetWindowSize) \
+  X(SetWindowTitle) \
   X(StartTextInput) \
   X(UpdateTexture) \
   X(UpdateWindowSurfaceRects) \

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <string_view>
 
 #include "screen/console_backend.h"
@@ -64,6 +65,8 @@ class WindowBackend : public screen::ConsoleBackend {
   void Blink();
 
   WindowOptions options_;
+  // When the run began: the forms written since then are the run's.
+  std::filesystem::file_time_type started_ = std::filesystem::file_time_type::clock::now();
   EndSignals endSignals_;
   SdlDisplay display_;
   vga::PixelDisplay pixels_;  // the last picture, for its blinking
