@@ -95,6 +95,23 @@ TEST_P(TelnetFormTest, TypedFormIsTheTerminalRunsFileByteForByte) {
             support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
+TEST(TelnetRun, ACp437ClientTypesItsOwnCharactersIntoTheForm) {
+  ScratchDir forms;
+  BoardCaller caller(TelnetCaller(forms, "SYNCTERM"));
+  ASSERT_TRUE(caller.AwaitText(4, 17, kMenuEntry)) << caller.Text(1, 17, 80);
+  caller.Send("\r");
+  ASSERT_TRUE(caller.AwaitText(5, 3, "handle:")) << caller.Text(1, 3, 80);
+  // "Jörg é" as SyncTERM sends it: "ö" 94h, "é" 82h.
+  caller.Send("J\x94rg \x82\rann smith");
+  caller.Follow(300ms);
+  ASSERT_TRUE(LeavesTheFirstFormAndSaves(caller));
+  ASSERT_TRUE(caller.AwaitEnd().has_value());
+  std::vector<fs::path> sessions = SessionFolders(forms.path());
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
+            support::ExpectedArtistFile({"J\x94rg \x82", "ann smith"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Clients, TelnetFormTest,
                          ::testing::Values(TelnetForm{"SyncTermWithCrLf", "SYNCTERM", "\r\n"},
                                            TelnetForm{"AnsiBbsWithCrNul", "ANSI-BBS",

@@ -119,6 +119,8 @@ BoardBackend::BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_v
       clockOrigin_(host::MonotonicNanos()) {
   SendRaw(kTakeOver);
   ApplySize(setup_.size);
+  // A client that draws code page 437 types in it too.
+  decoder_.TakeCp437Bytes(setup_.caps.cp437);
   TakeData(early);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "codepage/cp437_glyphs.h"
+
 namespace bytestream {
 namespace {
 
@@ -196,6 +198,20 @@ void KeyTokeniser::BeginSequence(State state, bool alt) {
   malformed_ = false;
 }
 
+void KeyTokeniser::BeginCharacter(std::uint8_t lead, KeyToken::Kind kind, State after,
+                                  KeyTokenSink& sink) {
+  if (!cp437Bytes_) {
+    BeginUtf8(lead, kind, after);
+    return;
+  }
+  // The byte is the character, in the PC's own code page.
+  state_ = after;
+  KeyToken token;
+  token.kind = kind;
+  token.character = codepage::Cp437CodePoint(lead);
+  sink.Take(token);
+}
+
 void KeyTokeniser::BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after) {
   afterUtf8_ = after;
   if (lead < 0xC2 || lead > 0xF4) {  // no UTF-8 character starts so
@@ -274,7 +290,7 @@ bool KeyTokeniser::StepGround(std::uint8_t b, KeyTokenSink& sink) {
   if (b == kEsc) {
     state_ = State::Escape;
   } else if (b >= 0x80) {
-    BeginUtf8(b, KeyToken::Kind::Character, State::Ground);
+    BeginCharacter(b, KeyToken::Kind::Character, State::Ground, sink);
   } else if ((b == '\n' || b == 0) && lineEnd) {
     // The second byte of a CR LF or CR NUL line end: one Enter in all.
   } else {
@@ -316,7 +332,7 @@ bool KeyTokeniser::StepEscape(std::uint8_t b, KeyTokenSink& sink) {
     Emit(KeyToken::Kind::AltByte, sink, b);
     state_ = State::Ground;
   } else if (b >= 0x80) {
-    BeginUtf8(b, KeyToken::Kind::AltCharacter, State::Ground);
+    BeginCharacter(b, KeyToken::Kind::AltCharacter, State::Ground, sink);
   } else {
     // Esc, then a control key typed right after it.
     Emit(KeyToken::Kind::Esc, sink);
@@ -453,7 +469,7 @@ bool KeyTokeniser::StepPaste(std::uint8_t b, KeyTokenSink& sink) {
     state_ = State::PasteEndMarker;
     markerMatched_ = 1;
   } else if (b >= 0x80) {
-    BeginUtf8(b, KeyToken::Kind::PastedCharacter, State::Paste);
+    BeginCharacter(b, KeyToken::Kind::PastedCharacter, State::Paste, sink);
   } else {
     Emit(KeyToken::Kind::PastedByte, sink, b);
   }

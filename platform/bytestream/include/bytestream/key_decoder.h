@@ -45,6 +45,8 @@ class KeyDecoder : private KeyTokenSink {
   // While a query answered with a string is out (the palette probe); see
   // KeyTokeniser::ExpectStringReply.
   void ExpectStringReply(bool expected) { tokeniser_.ExpectStringReply(expected); }
+  // KeyTokeniser::TakeCp437Bytes.
+  void TakeCp437Bytes(bool cp437) { tokeniser_.TakeCp437Bytes(cp437); }
 
   // The terminal's answers decoded since the last call, oldest first.
   std::vector<TerminalAnswer> TakeAnswers();

@@ -65,6 +65,10 @@ class KeyTokeniser {
   // user typing after Alt-] loses no keys to a string that never ends.
   void ExpectStringReply(bool expected) { stringReplyExpected_ = expected; }
 
+  // A terminal that sends code page 437 (a board's client): bytes from 80h
+  // on are characters of that code page, one byte each, not UTF-8.
+  void TakeCp437Bytes(bool cp437) { cp437Bytes_ = cp437; }
+
  private:
   enum class State {
     Ground,
@@ -99,6 +103,7 @@ class KeyTokeniser {
   bool StepPasteEndMarker(std::uint8_t b, KeyTokenSink& sink);
 
   void BeginSequence(State state, bool alt);
+  void BeginCharacter(std::uint8_t lead, KeyToken::Kind kind, State after, KeyTokenSink& sink);
   void BeginUtf8(std::uint8_t lead, KeyToken::Kind kind, State after);
   void Emit(KeyToken::Kind kind, KeyTokenSink& sink, std::uint8_t b = 0);
   // Hands out the sequence or string read so far as a token of `kind`.
@@ -124,6 +129,7 @@ class KeyTokeniser {
   // expected) with no payload yet: still maybe Alt with the letter.
   bool altOrString_ = false;
   bool stringReplyExpected_ = false;
+  bool cp437Bytes_ = false;
   // A parameter byte after an intermediate one: the sequence is no key.
   bool malformed_ = false;
   int mouseBytesLeft_ = 0;
