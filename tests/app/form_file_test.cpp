@@ -299,19 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The operating system's io, which dies at the first write of a file as a
 // signal would end the run there, and remembers its temporary file's name.
-class DyingIo : public host::SystemFileIo {
+class DyingIo : public TemporaryNameIo {
  public:
-  int CreateTemporary(const std::string& name, std::uint32_t newFileMode, std::string& tempName,
-                      int& fd) override {
-    int error = SystemFileIo::CreateTemporary(name, newFileMode, tempName, fd);
-    temp = tempName;
-    return error;
-  }
   int Write(int fd, std::string_view bytes) override {
     if (dieAtWrite) {
-      existedAtDeath = std::filesystem::exists(temp);
+      existedAtDeath = std::filesystem::exists(made);
       host::RemoveUnfinishedFile();
-      goneAfterDeath = !std::filesystem::exists(temp);
+      goneAfterDeath = !std::filesystem::exists(made);
       return EIO;
     }
     return SystemFileIo::Write(fd, bytes);
@@ -319,7 +313,6 @@ class DyingIo : public host::SystemFileIo {
   bool dieAtWrite = false;
   bool existedAtDeath = false;
   bool goneAfterDeath = false;
-  std::string temp;
 };
 
 TEST_F(FormFileTest, TemporaryFileUnderWayIsWhatADyingRunRemoves) {
@@ -337,9 +330,9 @@ TEST_F(FormFileTest, FinishedFileIsNoLongerTheDyingRunsToRemove) {
   DyingIo io;
   ASSERT_EQ(WriteFormFile(1, {io}), 0);
   // Another file under the temporary name, as another run might make.
-  Put(io.temp, "someone else's");
+  Put(io.made, "someone else's");
   host::RemoveUnfinishedFile();
-  EXPECT_EQ(Contents(io.temp), "someone else's");
+  EXPECT_EQ(Contents(io.made), "someone else's");
   EXPECT_EQ(Contents("ans_app.qel").substr(0, Banner().size()), Banner());
 }
 

@@ -23,6 +23,7 @@
 #include "host/system_file_io.h"
 #include "screen/headless_console.h"
 #include "screen/screen_primitives.h"
+#include "support/exit_code.h"
 #include "support/expected_form_file.h"
 
 namespace app {
@@ -109,12 +110,8 @@ TEST_P(SavingFaultSeamTest, EarlierFileCompleteOldFileKeptLaterFileWritten) {
   FailingAscIo io(c.fault, c.nthWrite, c.error);
   console_.PushKeys(" ");
 
-  try {
-    SaveMarkedForms({io});
-    ADD_FAILURE() << "the run goes on after a failed file";
-  } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 101);
-  }
+  EXPECT_EQ(support::ExitCodeOf([&] { SaveMarkedForms({io}); }), 101)
+      << "the run goes on after a failed file";
   EXPECT_EQ(console_.lastReport(),
             std::string("Runtime error 101\nasc_app.qel: ") + std::strerror(c.error) + "\n");
   EXPECT_EQ(Contents("ans_app.qel"), support::ExpectedArtistFile({"first"}));

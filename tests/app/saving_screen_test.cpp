@@ -16,6 +16,7 @@
 #include "screen/headless_console.h"
 #include "screen/machine.h"
 #include "screen/screen_primitives.h"
+#include "support/exit_code.h"
 
 namespace app {
 namespace {
@@ -199,12 +200,8 @@ TEST_F(SavingScreenTest, ReadOnlyFileFailsAloneAndEndsTheRunWithAccessDenied) {
   ASSERT_EQ(chmod("asc_app.qel", 0444), 0);
   console.PushKeys(" ");
 
-  try {
-    SaveMarkedForms(systemIo);
-    ADD_FAILURE() << "the run goes on after a failed file";
-  } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 5);
-  }
+  EXPECT_EQ(support::ExitCodeOf([&] { SaveMarkedForms(systemIo); }), 5)
+      << "the run goes on after a failed file";
   EXPECT_EQ(console.lastReport(), "Runtime error 5\nasc_app.qel: Permission denied\n");
   EXPECT_EQ(Contents("asc_app.qel"), "the old asc form");
   EXPECT_TRUE(IsCompleteForm("ans_app.qel"));
@@ -223,12 +220,8 @@ TEST_F(SavingScreenTest, FirstFailureGivesTheExitNumberAndEveryFailureIsReported
   Put("asc_app.qel", "old");
   ASSERT_EQ(chmod("asc_app.qel", 0444), 0);
 
-  try {
-    SaveMarkedForms({diskFull});
-    ADD_FAILURE() << "the run goes on after a failed file";
-  } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 101);
-  }
+  EXPECT_EQ(support::ExitCodeOf([&] { SaveMarkedForms({diskFull}); }), 101)
+      << "the run goes on after a failed file";
   EXPECT_EQ(console.lastReport(),
             "Runtime error 101\nans_app.qel: No space left on device\n"
             "asc_app.qel: Permission denied\n");
@@ -253,12 +246,8 @@ TEST_F(SavingScreenTest, HangUpSavesTheMarkedFormsThenEndsAsTheSignalDoes) {
   Mark(4);
   FormValue(4, 1) = "late night";
   console.SetEndHook([this] { SaveMarkedFormsUnattended(systemIo); });
-  try {
-    console.SimulateEndSignal(SIGHUP);
-    ADD_FAILURE() << "the signal ends the run";
-  } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 128 + SIGHUP);
-  }
+  EXPECT_EQ(support::ExitCodeOf([&] { console.SimulateEndSignal(SIGHUP); }), 128 + SIGHUP)
+      << "the signal ends the run";
   EXPECT_TRUE(IsCompleteForm("vga_app.qel"));
   EXPECT_NE(Contents("vga_app.qel").find("handle              \xB3 late night\r\n"),
             std::string::npos);
@@ -277,12 +266,8 @@ TEST_F(SavingScreenTest, UnattendedSaveReportsAFailedFileLikeTheSavingScreen) {
   Mark(3);
   Mark(5);
   FaultyIo renameFails("rip_app.qel", Step::kRename, 1, EACCES);
-  try {
-    SaveMarkedFormsUnattended({renameFails});
-    ADD_FAILURE() << "a failed file ends the run with its number";
-  } catch (const screen::ProgramExit& exit) {
-    EXPECT_EQ(exit.code, 5);
-  }
+  EXPECT_EQ(support::ExitCodeOf([&] { SaveMarkedFormsUnattended({renameFails}); }), 5)
+      << "a failed file ends the run with its number";
   EXPECT_EQ(console.lastReport(), "Runtime error 5\nrip_app.qel: Permission denied\n");
   EXPECT_TRUE(IsCompleteForm("lit_app.qel"));
   EXPECT_EQ(Listing(), std::set<std::string>{"lit_app.qel"});

@@ -79,14 +79,25 @@ bool ShownAsItself(std::uint8_t glyph) {
   return glyph >= 0x20 && glyph != 0x7F;
 }
 
+// A board client's screen, without autowrap as the session starts, fed the
+// frames as the code page 437 bytes they go out as.
+struct BoardClient {
+  BoardClient() { vt.Feed("\x1b[?7l"); }
+  void Feed(const std::string& frame) { vt.Feed(boardtest::Cp437Stream(frame)); }
+  // A frame that must stay in the subset every client renders.
+  void Take(const std::string& frame) {
+    EXPECT_EQ(OutsideTheSubset(frame), "");
+    Feed(frame);
+  }
+  support::VtermScreen vt{80, 25, true};
+};
+
 TEST(BoardPresenter, FramesStayInTheSubsetAndShowCp437BytesInTheSixteenColours) {
   Presenter presenter(BoardCaps());
-  support::VtermScreen vt(80, 25, true);
-  vt.Feed("\x1b[?7l");  // as the session starts
+  BoardClient client;
+  const support::VtermScreen& vt = client.vt;
   screen::Snapshot image = EveryGlyphAndAttribute();
-  const std::string frame = presenter.Frame(image);
-  EXPECT_EQ(OutsideTheSubset(frame), "");
-  vt.Feed(boardtest::Cp437Stream(frame));
+  client.Take(presenter.Frame(image));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const std::uint8_t glyph = image.video[screen::CellOffset(column, row)];
@@ -110,11 +121,11 @@ TEST(BoardPresenter, FramesStayInTheSubsetAndShowCp437BytesInTheSixteenColours) 
 
 TEST(BoardPresenter, UpdatesUseNoScrollRepeatEraseOfCharactersNorCursorShape) {
   Presenter presenter(BoardCaps());
-  support::VtermScreen vt(80, 25, true);
-  vt.Feed("\x1b[?7l");
+  BoardClient client;
+  const support::VtermScreen& vt = client.vt;
   screen::Snapshot image = support::FilledSnapshot(' ', 0x1F);
   for (int row = 1; row <= 14; ++row) support::PutRun(image, row, 1, 80, 'A' + row, 0x1E);
-  vt.Feed(boardtest::Cp437Stream(presenter.Frame(image)));
+  client.Feed(presenter.Frame(image));
   // Rows rising by one (a scroll would pay), a long run of one glyph (a
   // repeat would), a short gap in a row (an erase of characters would),
   // a visible cursor (its shape and colour would be set).
@@ -125,9 +136,7 @@ TEST(BoardPresenter, UpdatesUseNoScrollRepeatEraseOfCharactersNorCursorShape) {
   support::PutRun(next, 21, 31, 33, ' ', 0x1F);
   support::PutRun(next, 21, 34, 60, 'x', 0x1F);
   next.cursor = {10, 5, 0x0607};
-  const std::string frame = presenter.Frame(next);
-  EXPECT_EQ(OutsideTheSubset(frame), "");
-  vt.Feed(boardtest::Cp437Stream(frame));
+  client.Take(presenter.Frame(next));
   for (int row = 1; row <= 25; ++row) {
     for (int column = 1; column <= 80; ++column) {
       const std::uint8_t glyph = next.video[screen::CellOffset(column, row)];

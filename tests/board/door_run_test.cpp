@@ -29,6 +29,12 @@ std::string Door32(const std::string& comm, const std::string& handle, const std
   return text;
 }
 
+// A door run on the drop file in `dir`, its forms going to `forms`.
+CallerOptions DoorCaller(const ScratchDir& dir, const ScratchDir& forms) {
+  return {.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
+                        forms.path().string()}};
+}
+
 const std::string kMenuEntry = "ans> \xFA\xFA";
 
 // Types a handle and a name into the first artist form, leaves, saves.
@@ -95,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Connections, DoorRunTest,
 TEST(DoorRun, CarrierLostMidFormWritesTheMarkedForm) {
   ScratchDir dir, forms;
   dir.Write("door32.sys", Door32("2", "-1", "30", "1", "2"));
-  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
-                                    forms.path().string()}});
+  BoardCaller caller(DoorCaller(dir, forms));
   FillFirstForm(caller);
   caller.HangUp();
   std::optional<int> status = caller.AwaitEnd();
@@ -113,8 +118,7 @@ class DoorSignalTest : public ::testing::TestWithParam<int> {};
 TEST_P(DoorSignalTest, EndRequestMidFormWritesTheMarkedFormAndEndsAsTheSignal) {
   ScratchDir dir, forms;
   dir.Write("door32.sys", Door32("2", "-1", "30", "1", "2"));
-  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
-                                    forms.path().string()}});
+  BoardCaller caller(DoorCaller(dir, forms));
   FillFirstForm(caller);
   caller.Signal(GetParam());
   std::optional<int> status = caller.AwaitEnd();
@@ -132,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, DoorSignalTest, ::testing::Values(SIGHUP, SIGT
 TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
   ScratchDir dir, forms;
   dir.Write("door32.sys", Door32("2", "-1", "0", "1", "2"));
-  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
-                                    forms.path().string()}});
+  BoardCaller caller(DoorCaller(dir, forms));
   std::optional<int> status = caller.AwaitEnd();
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGHUP) << *status;
@@ -143,8 +146,7 @@ TEST(DoorRun, CallersTimeRunningOutIsAHangUpLeavingNoEmptyFolder) {
 TEST(DoorRun, AsciiCallerIsToldTheFormsNeedAnsiAndTheDoorReturns) {
   ScratchDir dir, forms;
   dir.Write("door32.sys", Door32("2", "-1", "30", "0", "1"));
-  BoardCaller caller({.arguments = {"--door", (dir / "door32.sys").string(), "--output-dir",
-                                    forms.path().string()}});
+  BoardCaller caller(DoorCaller(dir, forms));
   EXPECT_TRUE(ExitedWith(caller.AwaitEnd(), 0));
   const std::string& said = caller.shown();
   EXPECT_NE(said.find("need an ANSI terminal"), std::string::npos) << said;

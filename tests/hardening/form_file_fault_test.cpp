@@ -59,12 +59,14 @@ void MarkThreeForms(AppSession& app, const std::vector<std::string>& ans,
   }
 }
 
-// The same, then Esc in the menu, which starts the saving.
-void MarkThreeFormsAndLeave(AppSession& app, const std::vector<std::string>& ans,
-                            const std::vector<std::string>& asc,
-                            const std::vector<std::string>& rip) {
+// The same, then Esc in the menu, which starts the saving; how the run
+// then ends.
+std::optional<int> MarkThreeFormsAndLeave(AppSession& app, const std::vector<std::string>& ans,
+                                          const std::vector<std::string>& asc,
+                                          const std::vector<std::string>& rip) {
   MarkThreeForms(app, ans, asc, rip);
   app.Type(support::kEscKey);
+  return app.AwaitEnd();
 }
 
 // The program's stderr goes to a file of its own.
@@ -84,8 +86,7 @@ TEST(FormFileFaultTest, ReadOnlyFileOfTheNameIsAccessDeniedEvenForRoot) {
   dir.Write("asc_app.qel", kOldAsc);
   ASSERT_EQ(chmod((dir / "asc_app.qel").c_str(), 0444), 0);
   AppSession app(log.In(dir));
-  MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
-  const std::optional<int> status = app.AwaitEnd();
+  const std::optional<int> status = MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
 
   EXPECT_TRUE(ExitedWith(status, 5)) << Describe(status);
   EXPECT_EQ(log.Report(), "Runtime error 5\nasc_app.qel: Permission denied\n");
@@ -118,8 +119,7 @@ TEST(FormFileFaultTest, DirectoryTheUserCannotWriteFailsEveryFormAndKeepsTheOldO
   // may not.
   AwaitMenu(app);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
-  const std::optional<int> status = app.AwaitEnd();
+  const std::optional<int> status = MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
 
   EXPECT_TRUE(ExitedWith(status, 5)) << Describe(status);
   EXPECT_EQ(log.Report(),
@@ -173,8 +173,7 @@ TEST(FormFileFaultTest, FullDiskKeepsTheEarlierFileAndTheOldOneAndEndsWithDiskWr
   // Room for one form file: the first one written takes it.
   ASSERT_TRUE(disk.FillLeaving("filler", 1));
   AppSession app(log.In(dir));
-  MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
-  const std::optional<int> status = app.AwaitEnd();
+  const std::optional<int> status = MarkThreeFormsAndLeave(app, kAnsValues, {"second"}, kRipValues);
 
   EXPECT_TRUE(ExitedWith(status, 101)) << Describe(status);
   EXPECT_EQ(log.Report(),
@@ -220,8 +219,7 @@ TEST_P(FileSizeLimitTest, WriteThatCrossesTheLimitFailsItsFormAlone) {
     setrlimit(RLIMIT_FSIZE, &fileSize);
   };
   AppSession app(options);
-  MarkThreeFormsAndLeave(app, {}, FullValues(), {});
-  const std::optional<int> status = app.AwaitEnd();
+  const std::optional<int> status = MarkThreeFormsAndLeave(app, {}, FullValues(), {});
 
   EXPECT_TRUE(ExitedWith(status, 101)) << Describe(status);
   EXPECT_EQ(dir.Read("asc_app.qel"), kOldAsc);

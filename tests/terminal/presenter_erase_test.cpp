@@ -7,6 +7,7 @@
 
 #include "bytestream/presenter.h"
 #include "screen/machine.h"
+#include "support/presented_terminal.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
 #include "support/vterm_screen.h"
@@ -16,6 +17,7 @@ namespace bytestream {
 namespace {
 
 using support::FilledSnapshot;
+using support::PresentedTerminal;
 using support::PutRun;
 using support::TerminalShows;
 using support::VtermScreen;
@@ -48,31 +50,21 @@ TEST(PresenterErase, RunsOfBlanks_TakeTheCheapestOfSpacesEchAndEl) {
        "without back-colour erase: spaces"},
   };
   support::ForEachCase(cases, [](const Blanks& blanks, const std::string& expected) {
-    TerminalCaps caps = Caps(blanks.backColourErase);
-    Presenter presenter(caps);
     screen::Snapshot image = FilledSnapshot('x', 0x07);
-    support::VtermScreen vt(80, 25, true);
-    vt.Feed(presenter.Frame(image));
+    PresentedTerminal terminal(Caps(blanks.backColourErase), image);
     PutRun(image, 3, blanks.first, blanks.last, ' ', blanks.attr);
-    std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(bytes, expected);
-    vt.Feed(bytes);
-    EXPECT_TRUE(TerminalShows(vt, image, caps));
+    EXPECT_EQ(terminal.Frame(image), expected);
+    EXPECT_TRUE(terminal.Shows(image));
   });
 }
 
 TEST(PresenterErase, ErasedRunFollowedByText_MovesOnFromWhereTheEraseBegan) {
-  TerminalCaps caps = Caps(true);
-  Presenter presenter(caps);
   screen::Snapshot image = FilledSnapshot('x', 0x07);
-  support::VtermScreen vt(80, 25, true);
-  vt.Feed(presenter.Frame(image));
+  PresentedTerminal terminal(Caps(true), image);
   PutRun(image, 3, 3, 22, ' ', 0x07);
   PutRun(image, 3, 23, 23, 'y', 0x07);
-  std::string bytes = presenter.Frame(image);
-  EXPECT_EQ(bytes, "\x1b[3;3H\x1b[20X\x1b[23Gy");
-  vt.Feed(bytes);
-  EXPECT_TRUE(TerminalShows(vt, image, caps));
+  EXPECT_EQ(terminal.Frame(image), "\x1b[3;3H\x1b[20X\x1b[23Gy");
+  EXPECT_TRUE(terminal.Shows(image));
 }
 
 TEST(PresenterErase, WholeScreenTurningBlank_IsOneClear) {

@@ -11,6 +11,7 @@
 #include "bytestream/presenter.h"
 #include "colourful_snapshot.h"
 #include "screen/machine.h"
+#include "support/presented_terminal.h"
 #include "support/terminal_caps.h"
 #include "support/vterm_screen.h"
 #include "support/vterm_screen_check.h"
@@ -50,21 +51,16 @@ TEST(PresenterPalette, FirstPaint_SetsAll16ColoursAndDrawsWithIndexedOnes) {
 }
 
 TEST(PresenterPalette, DacChange_IsOneEntryPerChangedEntryAndNoCell) {
-  TerminalCaps caps = support::UnbracketedCaps(ColourMode::PcPalette);
-  Presenter presenter(caps);
   screen::Snapshot image = Colourful();
-  support::VtermScreen vt(80, 25, true);
-  vt.Feed(presenter.Frame(image));
+  support::PresentedTerminal terminal(support::UnbracketedCaps(ColourMode::PcPalette), image);
   // 6-bit (10,20,30) is 8-bit (40,81,121).
   image.dac[screen::DacIndexOfColour(1)] = {10, 20, 30};
-  std::string bytes = presenter.Frame(image);
   // The hidden cursor said again, for the terminals that repaint only then.
-  EXPECT_EQ(bytes, "\x1b]4;4;#285179\x1b\\\x1b[?25l");
-  vt.Feed(bytes);
-  EXPECT_TRUE(TerminalShows(vt, image, caps));
+  EXPECT_EQ(terminal.Frame(image), "\x1b]4;4;#285179\x1b\\\x1b[?25l");
+  EXPECT_TRUE(terminal.Shows(image));
   // An entry the attribute controller does not show is no change at all.
   image.dac[100] = {63, 0, 0};
-  EXPECT_EQ(presenter.Frame(image), "");
+  EXPECT_EQ(terminal.Frame(image), "");
 }
 
 TEST(PresenterPalette, FadePass_CostsOnlyTheEntriesThatChanged) {

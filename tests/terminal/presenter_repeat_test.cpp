@@ -9,18 +9,16 @@
 
 #include "bytestream/presenter.h"
 #include "screen/machine.h"
+#include "support/presented_terminal.h"
 #include "support/snapshot_builder.h"
 #include "support/test_case.h"
-#include "support/vterm_screen.h"
-#include "support/vterm_screen_check.h"
 
 namespace bytestream {
 namespace {
 
 using support::FilledSnapshot;
+using support::PresentedTerminal;
 using support::PutRun;
-using support::TerminalShows;
-using support::VtermScreen;
 
 TerminalCaps Caps(bool repeat) {
   return {.colour = ColourMode::Ansi16, .synchronizedUpdate = false, .repeat = repeat};
@@ -46,19 +44,14 @@ TEST(PresenterRepeat, RunsOfLikeCells_AreRepeatedWhereShorterAndNeverWrapEarly) 
       {{1, 80, 'y', -1}, "\x1b[3Hy\x1b[79b", "the whole row"},
   };
   support::ForEachCase(cases, [](const LikeCells& run, const std::string& expected) {
-    TerminalCaps caps = Caps(true);
-    Presenter presenter(caps);
     screen::Snapshot image = FilledSnapshot('x', 0x07);
-    support::VtermScreen vt(80, 25, true);
-    vt.Feed(presenter.Frame(image));
+    PresentedTerminal terminal(Caps(true), image);
     PutRun(image, 3, run.first, run.last, run.glyph, 0x07);
     if (run.lastColumnGlyph >= 0) PutRun(image, 3, 80, 80, run.lastColumnGlyph, 0x07);
     // The row below changes too: drawn where the wrap would have put it.
     PutRun(image, 4, 1, 1, 'w', 0x07);
-    std::string bytes = presenter.Frame(image);
-    EXPECT_EQ(bytes.substr(0, expected.size()), expected);
-    vt.Feed(bytes);
-    EXPECT_TRUE(TerminalShows(vt, image, caps));
+    EXPECT_EQ(terminal.Frame(image).substr(0, expected.size()), expected);
+    EXPECT_TRUE(terminal.Shows(image));
   });
 }
 

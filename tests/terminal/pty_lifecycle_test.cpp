@@ -8,17 +8,12 @@
 namespace terminal::testing {
 namespace {
 
-// The bytes every end writes last (TERM=xterm-256color: no synchronized
-// update, DECSCUSR and OSC 12 known): margins reset with the cursor kept,
-// colours, cursor shape, cursor colour, autowrap, bracketed paste off,
-// cursor shown.
-const std::string kGiveBack =
-    "\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
-
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+// Types q, which ends the driver, and expects it to exit with `code`.
+void QuitAndExpectExit(PtySession& s, int code) {
+  s.Type("q");
+  auto status = s.AwaitEnd();
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == code) << *status;
 }
 
 void ExpectRaw(const termios& t) {
@@ -58,19 +53,13 @@ TEST(PtyLifecycleTest, RunsRawAndDecodesKeysFromTheTerminal) {
   // though the program sleeps waiting for a key meanwhile.
   s.Type("\x1b");
   EXPECT_EQ(s.AwaitReport("KEY", 2s).value_or("none"), "KEY 27");
-  s.Type("q");
-  auto status = s.AwaitEnd();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectExit(s, 0));
 }
 
 TEST(PtyLifecycleTest, NormalExitRestoresTheMode) {
   PtySession s("exit");
   ASSERT_TRUE(s.AwaitReport("READY"));
-  s.Type("q");
-  auto status = s.AwaitEnd();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectExit(s, 0));
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
   const std::string& out = s.Output();
   // Put back without clearing: the closing screen stays.
@@ -80,10 +69,7 @@ TEST(PtyLifecycleTest, NormalExitRestoresTheMode) {
 TEST(PtyLifecycleTest, RunTimeErrorRestoresThenReportsOnStandardError) {
   PtySession s("error");
   ASSERT_TRUE(s.AwaitReport("READY"));
-  s.Type("q");
-  auto status = s.AwaitEnd();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 203) << *status;
+  ASSERT_NO_FATAL_FAILURE(QuitAndExpectExit(s, 203));
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode()));
   // The report comes after the terminal is back in its own mode, so its
   // line end is translated again.
@@ -191,16 +177,7 @@ TEST(PtyLifecycleTest, StopFromOutsideGivesTheTerminalBackUntilContinued) {
   PtySession s("wait");
   ASSERT_TRUE(s.AwaitReport("READY"));
   s.Signal(SIGTSTP);
-  auto stopped = [&] {
-    std::FILE* f = std::fopen(("/proc/" + std::to_string(s.driver()) + "/stat").c_str(), "r");
-    if (f == nullptr) return false;
-    char state = '?';
-    int ignored = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-    (void)ignored;
-    std::fclose(f);
-    return state == 'T';
-  };
-  ASSERT_TRUE(s.AwaitCondition(stopped)) << "the program did not stop";
+  ASSERT_TRUE(s.AwaitCondition([&] { return Stopped(s); })) << "the program did not stop";
   EXPECT_TRUE(SameMode(s.Mode(), OriginalMode())) << "stopped with the terminal still raw";
   EXPECT_TRUE(EndsWith(s.Output(), kGiveBack));
 

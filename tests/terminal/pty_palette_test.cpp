@@ -16,16 +16,6 @@ namespace {
 const std::string kColourQuestion = "\x1b]4;0;?\x1b\\";
 // The driver shows white on blue: PC colour 1 is ANSI slot 4.
 constexpr screen::Rgb8 kPcBlue{0, 0, 0xaa};
-// As in the lifecycle tests (TERM=xterm-256color).
-const std::string kGiveBack =
-    "\x1b"
-    "7\x1b[r\x1b"
-    "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
-
-bool EndsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
 // Answers as a themed xterm until the palette is set, and the program is up.
 ::testing::AssertionResult AnswerYes(PtySession& s, ScriptedPaletteTerminal& term) {
   if (!s.AwaitCondition([&] {
@@ -97,16 +87,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"Segv", "crash-segv", [](PtySession& s) { Typed(s, "c"); }, ""},
                       EndCase{"Abort", "crash-abort", [](PtySession& s) { Typed(s, "c"); }, ""}),
     [](const auto& info) { return std::string(info.param.name); });
-
-bool Stopped(PtySession& s) {
-  std::FILE* f = std::fopen(("/proc/" + std::to_string(s.driver()) + "/stat").c_str(), "r");
-  if (f == nullptr) return false;
-  char state = '?';
-  int ignored = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-  (void)ignored;
-  std::fclose(f);
-  return state == 'T';
-}
 
 TEST(PtyPaletteTest, StopPutsTheColoursBackAndContinuingSetsThemAgain) {
   PtySession s("wait");

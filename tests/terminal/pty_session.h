@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -175,5 +176,29 @@ class PtySession {
   support::PtyChild child_;
   std::string reports_;
 };
+
+// The bytes every end writes last (TERM=xterm-256color: no synchronized
+// update, DECSCUSR and OSC 12 known): margins reset with the cursor kept,
+// colours, cursor shape, cursor colour, autowrap, bracketed paste off,
+// cursor shown.
+inline const std::string kGiveBack =
+    "\x1b"
+    "7\x1b[r\x1b"
+    "8\x1b[0m\x1b[0 q\x1b]112\x1b\\\x1b[?7h\x1b[?2004l\x1b[?25h";
+
+// The driver is stopped (job control's T state).
+inline bool Stopped(const PtySession& s) {
+  std::FILE* f = std::fopen(("/proc/" + std::to_string(s.driver()) + "/stat").c_str(), "r");
+  if (f == nullptr) return false;
+  char state = '?';
+  int ignored = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+  (void)ignored;
+  std::fclose(f);
+  return state == 'T';
+}
+
+inline bool EndsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
 
 }  // namespace terminal::testing

@@ -26,6 +26,7 @@
 #include "app/form_files.h"
 #include "app/program.h"
 #include "host/system_file_io.h"
+#include "key_wait_window.h"
 #include "sdl_events.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
@@ -84,34 +85,24 @@ class PrivateXServer {
 // The window with a user who types each step once the program waits for a
 // key with every key before taken; when the steps are done, `loss` takes
 // the display away.
-class UserThenLoss : public WindowBackend {
+class UserThenLoss : public KeyWaitWindow {
  public:
   UserThenLoss(std::deque<std::vector<SDL_Event>> steps, std::function<void()> loss)
-      : WindowBackend(WindowOptions{}), steps_(std::move(steps)), loss_(std::move(loss)) {}
+      : KeyWaitWindow(WindowOptions{}), steps_(std::move(steps)), loss_(std::move(loss)) {}
 
  protected:
-  bool Read(screen::KeyQueue& keys) override {
-    bool more = WindowBackend::Read(keys);
-    keysTaken_ = keys.empty();
-    return more;
-  }
-  void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    if (keysTaken_ && wakeOnInput && deadline == std::numeric_limits<screen::Nanos>::max()) {
-      keysTaken_ = false;
-      if (!steps_.empty()) {
-        for (SDL_Event& e : steps_.front()) SDL_PushEvent(&e);
-        steps_.pop_front();
-      } else if (loss_) {
-        std::exchange(loss_, nullptr)();
-      }
+  void AtKeyWait() override {
+    if (!steps_.empty()) {
+      for (SDL_Event& e : steps_.front()) SDL_PushEvent(&e);
+      steps_.pop_front();
+    } else if (loss_) {
+      std::exchange(loss_, nullptr)();
     }
-    WindowBackend::Await(deadline, wakeOnInput);
   }
 
  private:
   std::deque<std::vector<SDL_Event>> steps_;
   std::function<void()> loss_;
-  bool keysTaken_ = false;
 };
 
 // The child's exit codes for a setup that failed, before the run.

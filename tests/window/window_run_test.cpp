@@ -23,6 +23,7 @@
 #include "app/form_files.h"
 #include "app/program.h"
 #include "host/system_file_io.h"
+#include "key_wait_window.h"
 #include "sdl_events.h"
 #include "support/app_session.h"
 #include "support/expected_form_file.h"
@@ -56,10 +57,10 @@ using ScreenText = std::string;
 // and sleeps until the next one comes, so the run goes the same way however fast
 // the machine is. Before each step it writes what the window last showed
 // to `shownFd`.
-class ScriptedWindowBackend : public WindowBackend {
+class ScriptedWindowBackend : public KeyWaitWindow {
  public:
   ScriptedWindowBackend(std::deque<Step> steps, int shownFd)
-      : WindowBackend(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
+      : KeyWaitWindow(WindowOptions{}), steps_(std::move(steps)), shownFd_(shownFd) {}
 
  protected:
   bool Show(const screen::Snapshot& snapshot) override {
@@ -67,19 +68,7 @@ class ScriptedWindowBackend : public WindowBackend {
     for (int i = 0; i < screen::kVideoBytes; i += 2) shown_ += static_cast<char>(snapshot.video[i]);
     return WindowBackend::Show(snapshot);
   }
-  bool Read(screen::KeyQueue& keys) override {
-    bool more = WindowBackend::Read(keys);
-    keysTaken_ = keys.empty();
-    return more;
-  }
-  void Await(screen::Nanos deadline, bool wakeOnInput) override {
-    // Only a wait for a key: sleeps with a deadline are the program's own
-    // pauses (effects, the fade), in which a user need not type.
-    if (keysTaken_ && wakeOnInput && deadline == std::numeric_limits<screen::Nanos>::max()) {
-      PostNextStep();
-    }
-    WindowBackend::Await(deadline, wakeOnInput);
-  }
+  void AtKeyWait() override { PostNextStep(); }
   // The run's normal end: the final screen stays until the next step.
   [[noreturn]] void End(int code, std::string_view report) override {
     PostNextStep();
@@ -88,7 +77,6 @@ class ScriptedWindowBackend : public WindowBackend {
 
  private:
   void PostNextStep() {
-    keysTaken_ = false;
     if (steps_.empty()) return;
     if (write(shownFd_, shown_.data(), shown_.size()) != static_cast<ssize_t>(shown_.size())) {
       _exit(93);
@@ -99,7 +87,6 @@ class ScriptedWindowBackend : public WindowBackend {
   }
   std::deque<Step> steps_;
   int shownFd_;
-  bool keysTaken_ = false;  // every key so far is in the program's hands
   ScreenText shown_ = ScreenText(screen::kColumns * screen::kRows, ' ');
 };
 

@@ -115,8 +115,7 @@ BoardBackend::BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_v
     : setup_(setup),
       telnet_(std::move(telnet)),
       presenter_(setup.caps),
-      policy_((Prepare(setup), host::SignalPolicyOptions{.giveBack = &GiveBackInHandler})),
-      clockOrigin_(host::MonotonicNanos()) {
+      policy_((Prepare(setup), host::SignalPolicyOptions{.giveBack = &GiveBackInHandler})) {
   SendRaw(kTakeOver);
   ApplySize(setup_.size);
   // A client that draws code page 437 types in it too.
@@ -126,10 +125,6 @@ BoardBackend::BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_v
 
 BoardBackend::~BoardBackend() {
   GiveBack();
-}
-
-Nanos BoardBackend::Now() const {
-  return host::MonotonicNanos() - clockOrigin_;
 }
 
 bool BoardBackend::TimeUp() const {
@@ -281,20 +276,12 @@ void BoardBackend::RemoveEmptyFolder() const {
   if (!setup_.sessionFolder.empty()) rmdir(setup_.sessionFolder.c_str());
 }
 
-void BoardBackend::End(int code, std::string_view report) {
+void BoardBackend::PutBack(const host::ProcessEnd& end) {
   RemoveEmptyFolder();
   GiveBack();
-  if (code == 0 && !setup_.farewell.empty()) Send(setup_.farewell);
+  if (end.signal == 0 && end.code == 0 && !setup_.farewell.empty()) Send(setup_.farewell);
   // The caller's client sees the end at once, whoever else holds the socket.
   shutdown(setup_.outFd, SHUT_WR);
-  host::EndProcess(code, report);
-}
-
-void BoardBackend::EndBySignal(int signal) {
-  RemoveEmptyFolder();
-  GiveBack();
-  shutdown(setup_.outFd, SHUT_WR);
-  host::DieOfSignal(signal);
 }
 
 }  // namespace board

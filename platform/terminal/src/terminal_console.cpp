@@ -12,7 +12,6 @@
 #include <limits>
 
 #include "bytestream/terminal_control.h"
-#include "host/process.h"
 #include "terminal/tty_mode.h"
 #include "terminal/utf8_probe.h"
 
@@ -62,8 +61,7 @@ TerminalBackend::TerminalBackend(const TerminalSetup& setup)
       ownFrameFd_(frameFd_ >= 0),
       presenter_(setup.caps),
       guard_(setup.inFd, setup.outFd, setup.original,
-             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes)),
-      clockOrigin_(host::MonotonicNanos()) {
+             bytestream::GiveBackSequence(setup.caps, setup.cursorShapes)) {
   if (frameFd_ < 0) frameFd_ = setup.outFd;
   TakeTerminal();
   // Asked once; the frames go out in explicit colours until the answer.
@@ -99,10 +97,6 @@ TerminalBackend::~TerminalBackend() {
   FlushAll();
   GiveBack();
   if (ownFrameFd_) close(frameFd_);
-}
-
-Nanos TerminalBackend::Now() const {
-  return host::MonotonicNanos() - clockOrigin_;
 }
 
 void TerminalBackend::TakeTerminal() {
@@ -342,16 +336,9 @@ void TerminalBackend::GiveBack() {
   guard_.GiveBackTerminal(true);
 }
 
-void TerminalBackend::End(int code, std::string_view report) {
+void TerminalBackend::PutBack(const host::ProcessEnd&) {
   FlushAll();
   GiveBack();
-  host::EndProcess(code, report);
-}
-
-void TerminalBackend::EndBySignal(int signal) {
-  FlushAll();
-  GiveBack();
-  host::DieOfSignal(signal);
 }
 
 }  // namespace terminal

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "host/process.h"
 #include "window/display_loss.h"
 #include "window/final_title.h"
 #include "window/pc_keys.h"
@@ -27,17 +26,12 @@ int TimeoutMs(Nanos now, Nanos wake) {
 
 }  // namespace
 
-WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), clockOrigin_(host::MonotonicNanos()) {}
+WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {}
 
 bool WindowBackend::Open(std::string* whyNot) {
   if (!display_.Open(options_.monitorAspect, whyNot)) return false;
   Sdl().StartTextInput();
   return true;
-}
-
-Nanos WindowBackend::Now() const {
-  return host::MonotonicNanos() - clockOrigin_;
 }
 
 bool WindowBackend::Show(const screen::Snapshot& snapshot) {
@@ -182,28 +176,25 @@ FinalScreenEnd WindowBackend::KeepFinalScreen(Nanos time) {
   }
 }
 
-void WindowBackend::End(int code, std::string_view report) {
+void WindowBackend::PutBack(const host::ProcessEnd& end) {
   // A normal end leaves its last screen (the credit) in view a while; not
   // when the user closed the window, nor after a failure. A display that is
   // gone is not touched again.
-  if (!DisplayLost()) {
-    if (code == 0 && report.empty() && !anyEndNoted_ && pixels_.HasPicture()) {
-      if (!options_.formsFolder.empty()) {
-        display_.SetTitle(
-            FinalTitle(options_.formsFolder, FormsWrittenSince(options_.formsFolder, started_)));
-      }
-      KeepFinalScreen(kFinalScreenTime);
+  if (DisplayLost()) return;
+  if (end.signal == 0 && end.code == 0 && end.report.empty() && !anyEndNoted_ &&
+      pixels_.HasPicture()) {
+    if (!options_.formsFolder.empty()) {
+      display_.SetTitle(
+          FinalTitle(options_.formsFolder, FormsWrittenSince(options_.formsFolder, started_)));
     }
-    Sdl().Quit();
+    KeepFinalScreen(kFinalScreenTime);
   }
-  host::EndProcess(code, report);
+  Sdl().Quit();
 }
 
 void WindowBackend::EndBySignal(int signal) {
-  if (DisplayLost()) host::DieOfSignal(signal);
-  if (endByClose_ && signal == screen::kHangUpSignal) End(0, {});
-  Sdl().Quit();
-  host::DieOfSignal(signal);
+  if (!DisplayLost() && endByClose_ && signal == screen::kHangUpSignal) End(0, {});
+  ProcessBackend::EndBySignal(signal);
 }
 
 }  // namespace window

@@ -20,6 +20,7 @@
 #include "bytestream/key_backlog.h"
 #include "bytestream/key_decoder.h"
 #include "bytestream/presenter.h"
+#include "host/process_backend.h"
 #include "host/signal_policy.h"
 #include "screen/console_backend.h"
 
@@ -45,20 +46,17 @@ struct BoardSetup {
 };
 
 // Only one may exist at a time (it owns the process's signal handlers).
-class BoardBackend final : public screen::ConsoleBackend {
+class BoardBackend final : public host::ProcessBackend {
  public:
   // `telnet` carries the negotiation so far; `early` is what the caller
   // typed while it went on.
   BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_view early);
   ~BoardBackend() override;
 
-  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
   bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
   screen::BackendEvents Poll() override;
-  [[noreturn]] void End(int code, std::string_view report) override;
-  [[noreturn]] void EndBySignal(int signal) override;
 
  private:
   // Reads the connection once, without blocking; false when nothing more
@@ -74,13 +72,15 @@ class BoardBackend final : public screen::ConsoleBackend {
   // After the last form was written: a session that left none leaves no
   // folder either.
   void RemoveEmptyFolder() const;
+  // The folder, the caller's terminal, the farewell on a normal end, then
+  // the connection closed for writing.
+  void PutBack(const host::ProcessEnd& end) override;
 
   BoardSetup setup_;
   Telnet telnet_;
   bytestream::Presenter presenter_;
   bytestream::KeyDecoder decoder_;
   host::SignalPolicy policy_;
-  std::int64_t clockOrigin_ = 0;
   screen::Nanos lastInput_ = 0;
   bool gone_ = false;
   bool tooSmall_ = false;

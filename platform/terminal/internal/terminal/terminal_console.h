@@ -25,6 +25,7 @@
 #include "bytestream/key_backlog.h"
 #include "bytestream/key_decoder.h"
 #include "bytestream/presenter.h"
+#include "host/process_backend.h"
 #include "screen/console_backend.h"
 #include "terminal/palette_probe.h"
 #include "terminal/signal_guard.h"
@@ -43,19 +44,16 @@ struct TerminalSetup {
 screen::MachineConfig MachineOf(const TerminalSetup& setup);
 
 // Only one may exist at a time (it owns the process's signal handlers).
-class TerminalBackend final : public screen::ConsoleBackend {
+class TerminalBackend final : public host::ProcessBackend {
  public:
   explicit TerminalBackend(const TerminalSetup& setup);
   // Puts the terminal back; the program itself ends through End.
   ~TerminalBackend() override;
 
-  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
   bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
   screen::BackendEvents Poll() override;
-  [[noreturn]] void End(int code, std::string_view report) override;
-  [[noreturn]] void EndBySignal(int signal) override;
 
  private:
   // Raw mode, cursor hidden, everything to be drawn anew (at the start and
@@ -96,6 +94,7 @@ class TerminalBackend final : public screen::ConsoleBackend {
   // Forgets the queued bytes (the next frame draws everything anyway).
   void DropPending();
   void GiveBack();
+  void PutBack(const host::ProcessEnd& end) override;
 
   TerminalSetup setup_;
   // The terminal opened anew without blocking, for the frames; the output
@@ -110,7 +109,6 @@ class TerminalBackend final : public screen::ConsoleBackend {
   PaletteProbe probe_;
   bool paletteSwitched_ = false;  // since the last Poll
   SignalGuard guard_;
-  std::int64_t clockOrigin_ = 0;  // CLOCK_MONOTONIC at start, in ns
   bool tooSmall_ = false;
   bool utf8Probed_ = false;
   bool awaitingProbe_ = false;  // its answer may still come, late

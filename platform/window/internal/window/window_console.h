@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string_view>
 
+#include "host/process_backend.h"
 #include "screen/console_backend.h"
 #include "screen/snapshot.h"
 #include "vga/pixel_display.h"
@@ -33,18 +34,17 @@ inline constexpr screen::Nanos kFinalScreenTime = 3'000'000'000;
 // the window is the user's own end: the end hook saves the marked forms,
 // then the run ends with 0. After a normal end the window keeps the final
 // screen for kFinalScreenTime, or until a key, a click or a close.
-class WindowBackend : public screen::ConsoleBackend {
+class WindowBackend : public host::ProcessBackend {
  public:
   explicit WindowBackend(const WindowOptions& options);
   // False (and `*whyNot` says why) when the window cannot be opened.
   bool Open(std::string* whyNot);
 
-  screen::Nanos Now() const override;
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
   bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
   screen::BackendEvents Poll() override;
-  [[noreturn]] void End(int code, std::string_view report) override;
+  // The user's own close ends with 0, as if the run had ended itself.
   [[noreturn]] void EndBySignal(int signal) override;
 
   // Keeps showing the last picture, blinking, for `time` or until a key, a
@@ -63,6 +63,9 @@ class WindowBackend : public screen::ConsoleBackend {
   void HandleWindowChange(const SDL_WindowEvent& event);
   // Draws the last picture again when its blink phase has changed.
   void Blink();
+  // A normal end keeps the final screen a while; a display that is gone is
+  // not touched again.
+  void PutBack(const host::ProcessEnd& end) override;
 
   WindowOptions options_;
   // When the run began: the forms written since then are the run's.
@@ -70,8 +73,7 @@ class WindowBackend : public screen::ConsoleBackend {
   EndSignals endSignals_;
   SdlDisplay display_;
   vga::PixelDisplay pixels_;  // the last picture, for its blinking
-  std::int64_t clockOrigin_ = 0;
-  int endRequest_ = 0;  // since the last Poll
+  int endRequest_ = 0;        // since the last Poll
   bool anyEndNoted_ = false;
   bool endByClose_ = false;               // the first end request was the window's close
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
