@@ -88,6 +88,13 @@
     style.width = (width * 100) / kWidth + '%';
     style.height = (height * 100) / kHeight + '%';
     style.background = '#' + rgb.toString(16).padStart(6, '0');
+    const clock = frameZeroMs + '/' + frameMs;
+    if (cursorMark.dataset.clock !== clock) {
+      // A new run's clock: the animation starts over in its phase.
+      cursorMark.dataset.clock = clock;
+      cursorMark.hidden = true;
+      getComputedStyle(cursorMark).display;
+    }
     if (!cursorMark.hidden) return;  // still blinking in phase
     window.vorlaineCursorClock = [frameZeroMs, frameMs];
     const periodMs = 16 * frameMs;
