@@ -160,9 +160,10 @@ def main():
           '(a blank page: %.0f / %.0f ms) | %d; %.0f / %.0f ms | no wake-up | %s |' %
           (IDLE_SECONDS, blank_cpu[0], blank_cpu[1], menu_wakeups, menu_cpu[0], menu_cpu[1],
            verdict(menu_wakeups == 0)))
-    print('| waiting in a field (the cursor blinks every 8 frames), per %d s: wake-ups; CPU of '
-          'the tab / of all Chromium | %d; %.0f / %.0f ms | none | |' %
-          (IDLE_SECONDS, field_wakeups, field_cpu[0], field_cpu[1]))
+    print('| waiting in a field (the page blinks the cursor every 8 frames), per %d s: wake-ups; '
+          'CPU of the tab / of all Chromium | %d; %.0f / %.0f ms | <= 10 wake-ups; tab <= 30 ms '
+          '| %s |' % (IDLE_SECONDS, field_wakeups, field_cpu[0], field_cpu[1],
+                     verdict(field_wakeups <= 10 and field_cpu[0] <= 30)))
     return 0
 
 

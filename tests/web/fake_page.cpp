@@ -42,8 +42,14 @@ void web_page_exit(int code) {
   throw web::PageExit{code};
 }
 
-void web_page_show(const std::uint8_t* rgba) {
-  gPage.pictures.push_back({gPage.now, std::vector<std::uint8_t>(rgba, rgba + 720 * 400 * 4)});
+void web_page_show(const std::uint8_t* rgba, int x, int y, int width, int height) {
+  gPage.pictures.push_back(
+      {gPage.now, std::vector<std::uint8_t>(rgba, rgba + 720 * 400 * 4), {x, y, width, height}});
+}
+
+void web_page_cursor(int x, int y, int width, int height, std::uint32_t rgb, double frameZeroMs,
+                     double frameMs) {
+  gPage.cursors.push_back({gPage.now, {x, y, width, height}, rgb, frameZeroMs, frameMs});
 }
 
 void web_page_await(double milliseconds, int wakeOnInput) {

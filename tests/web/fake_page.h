@@ -20,9 +20,22 @@ struct PageAwait {
   bool wakeOnInput;
 };
 
+struct PageRect {
+  int x, y, width, height;
+  friend bool operator==(const PageRect&, const PageRect&) = default;
+};
+
 struct PagePicture {
   double at;
-  std::vector<std::uint8_t> rgba;
+  std::vector<std::uint8_t> rgba;  // the whole picture
+  PageRect put;                    // the part the page puts on the canvas
+};
+
+struct PageCursor {
+  double at;
+  PageRect lit;  // height 0: hidden
+  std::uint32_t rgb;
+  double frameZeroMs, frameMs;
 };
 
 struct PageOffer {
@@ -56,6 +69,7 @@ struct FakePage {
   std::vector<int> textTaken;     // code points handed over by each take
   std::vector<PageAwait> awaits;
   std::vector<PagePicture> pictures;
+  std::vector<PageCursor> cursors;
   std::vector<PageOffer> offers;
   std::vector<PageKeep> keeps;
   std::string text;  // the last screen text the mirror got

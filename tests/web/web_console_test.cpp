@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/form_file_images.h"
@@ -13,6 +14,7 @@
 #include "fake_page.h"
 #include "screen/key_codes.h"
 #include "support/scratch_dir.h"
+#include "vga/cursor_lines.h"
 #include "vga/program_screens.h"
 #include "vga/render_snapshot.h"
 
@@ -82,33 +84,92 @@ TEST_F(WebConsoleTest, InTheMenuTheProgramSleepsUntilAKeyAndTheCanvasShowsTheRen
       << "the canvas shows the renderer's own picture of the menu";
 }
 
-TEST_F(WebConsoleTest, AFieldsCursorBlinksEveryEightFramesAndNothingElseChanges) {
-  KeysAt(0, Down() + Down() + "\r");
+// The pixels of two pictures that differ, as (x, y).
+std::vector<std::pair<int, int>> DifferingPixels(const std::vector<std::uint8_t>& a,
+                                                 const std::vector<std::uint8_t>& b) {
+  std::vector<std::pair<int, int>> differing;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    if (a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2]) {
+      differing.emplace_back(static_cast<int>(i / 4 % 720), static_cast<int>(i / 4 / 720));
+    }
+  }
+  return differing;
+}
+
+bool Inside(const PageRect& r, std::pair<int, int> pixel) {
+  return pixel.first >= r.x && pixel.first < r.x + r.width && pixel.second >= r.y &&
+         pixel.second < r.y + r.height;
+}
+
+TEST_F(WebConsoleTest, AFieldWaitsForAKeyWithTheCursorBlinkedByThePageOverTheRenderersPicture) {
+  const std::string keys = Down() + Down() + "\r";
+  KeysAt(0, keys);
   ThePage().closesAt = ThePage().now + 5000;  // the form has long dropped in
   EXPECT_EQ(Run(), std::nullopt);
+  const FakePage& page = ThePage();
 
-  // The pictures of the last two seconds: the field waiting for a key.
-  std::vector<const PagePicture*> waiting;
-  for (const PagePicture& p : ThePage().pictures) {
-    if (p.at > ThePage().closesAt - 2000) waiting.push_back(&p);
+  ASSERT_FALSE(page.awaits.empty());
+  EXPECT_LT(page.awaits.back().milliseconds, 0) << "no timer wakes the program for the cursor";
+  EXPECT_TRUE(page.awaits.back().wakeOnInput);
+  for (const PagePicture& p : page.pictures) {
+    EXPECT_LT(p.at, page.closesAt - 2000) << "a picture while the field waits";
   }
-  ASSERT_GE(waiting.size(), 10u);
-  for (std::size_t i = 1; i < waiting.size(); ++i) {
-    EXPECT_NEAR(waiting[i]->at - waiting[i - 1]->at, 8 * kFrameMs, 1.5) << "picture " << i;
-    int differing = 0;
-    for (std::size_t b = 0; b < waiting[i]->rgba.size(); b += 4) {
-      if (waiting[i]->rgba[b] != waiting[i - 1]->rgba[b] ||
-          waiting[i]->rgba[b + 1] != waiting[i - 1]->rgba[b + 1] ||
-          waiting[i]->rgba[b + 2] != waiting[i - 1]->rgba[b + 2]) {
-        ++differing;
-      }
-    }
-    EXPECT_GT(differing, 0) << "the cursor went on or off";
-    EXPECT_LE(differing, 9 * 16) << "only in the cursor's cell";
-    if (i >= 2) {
-      EXPECT_TRUE(waiting[i]->rgba == waiting[i - 2]->rgba) << "on, off, on";
+
+  // The canvas plus the page's cursor is the renderer's picture with the
+  // cursor lit.
+  screen::Snapshot field = vga::ScreenAfterKeys(keys);
+  ASSERT_TRUE(vga::CursorLinesOfShape(field.cursor.shape).has_value())
+      << "the field shows a cursor";
+  ASSERT_FALSE(page.cursors.empty());
+  ASSERT_FALSE(page.pictures.empty());
+  const PageCursor& cursor = page.cursors.back();
+  const vga::CursorLines lines = *vga::CursorLinesOfShape(field.cursor.shape);
+  EXPECT_EQ(cursor.lit,
+            (PageRect{(field.cursor.column - 1) * 9, (field.cursor.row - 1) * 16 + lines.first, 9,
+                      lines.last - lines.first + 1}));
+  EXPECT_NEAR(cursor.frameMs, kFrameMs, 1e-6);
+  field.frame = 0;  // a frame with the cursor lit
+  const vga::VgaImage lit = vga::RenderSnapshot(field);
+  const std::vector<std::uint8_t> lastCanvas = page.pictures.back().rgba;
+  const auto differing = DifferingPixels(lastCanvas, lit.rgba);
+  EXPECT_EQ(differing.size(), static_cast<std::size_t>(cursor.lit.width * cursor.lit.height))
+      << "the canvas lacks the cursor and nothing else";
+  for (const auto& pixel : differing) {
+    ASSERT_TRUE(Inside(cursor.lit, pixel)) << pixel.first << "," << pixel.second;
+    const std::size_t at = (static_cast<std::size_t>(pixel.second) * 720 + pixel.first) * 4;
+    EXPECT_EQ((std::uint32_t{lit.rgba[at]} << 16) | (lit.rgba[at + 1] << 8) | lit.rgba[at + 2],
+              cursor.rgb)
+        << "the cursor in the cell's foreground colour";
+  }
+}
+
+TEST_F(WebConsoleTest, EachPictureIsPutOnlyWhereItDiffersFromTheOneBefore) {
+  KeysAt(0, Down() + Down() + "\r");
+  KeysAt(3000, "z");
+  ThePage().closesAt = ThePage().now + 4000;
+  EXPECT_EQ(Run(), std::nullopt);
+  const FakePage& page = ThePage();
+  ASSERT_GE(page.pictures.size(), 2u);
+  EXPECT_EQ(page.pictures.front().put, (PageRect{0, 0, 720, 400})) << "the first is whole";
+  for (std::size_t i = 1; i < page.pictures.size(); ++i) {
+    const PageRect& put = page.pictures[i].put;
+    EXPECT_GT(put.width * put.height, 0) << "picture " << i << " puts nothing";
+    for (const auto& pixel : DifferingPixels(page.pictures[i - 1].rgba, page.pictures[i].rgba)) {
+      ASSERT_TRUE(Inside(put, pixel))
+          << "picture " << i << " leaves " << pixel.first << "," << pixel.second << " as it was";
     }
   }
+  // The key typed into the field: one cell, the cursor moving on by itself.
+  const PagePicture* typed = nullptr;
+  for (const PagePicture& p : page.pictures) {
+    if (p.at >= page.closesAt - 1000) typed = &p;
+  }
+  ASSERT_NE(typed, nullptr) << "no picture after the key";
+  EXPECT_EQ(typed->put.width, 9);
+  EXPECT_EQ(typed->put.height, 16);
+  ASSERT_GE(page.cursors.size(), 2u);
+  EXPECT_EQ(page.cursors.back().lit.x, page.cursors[page.cursors.size() - 2].lit.x + 9)
+      << "the cursor moved one cell on";
 }
 
 TEST_F(WebConsoleTest, WhatThePageKeepsWhileTypingIsTheFileTheSavingScreenThenOffers) {

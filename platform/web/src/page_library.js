@@ -1,8 +1,11 @@
 // The web console's calls into the page (web/page.h), each handed to the
 // page object that page_shell.js gives the module as Module.page.
 mergeInto(LibraryManager.library, {
-  web_page_show: function (rgba) {
-    Module.page.show(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4));
+  web_page_show: function (rgba, x, y, width, height) {
+    Module.page.show(HEAPU8.subarray(rgba, rgba + 720 * 400 * 4), x, y, width, height);
+  },
+  web_page_cursor: function (x, y, width, height, rgb, frameZeroMs, frameMs) {
+    Module.page.cursor(x, y, width, height, rgb, frameZeroMs, frameMs);
   },
   web_page_await: function (milliseconds, wakeOnInput) {
     return Asyncify.handleSleep(function (wakeUp) {

@@ -69,6 +69,41 @@
     resumeChannel.port2.postMessage(0);
   }
 
+  // What the canvas was given, for the tests: how many puts, and the
+  // rectangle of the last one; and the console's clock the cursor blinks by.
+  window.vorlaineCanvasPuts = 0;
+  window.vorlaineLastPut = null;
+
+  // The cursor over the canvas, blinked by the style sheet: lit for the first
+  // 8 frames of every 16 of the console's clock, as the VGA blinks it.
+  const cursorMark = document.getElementById('cursor');
+  function showCursor(x, y, width, height, rgb, frameZeroMs, frameMs) {
+    if (height <= 0) {
+      cursorMark.hidden = true;
+      return;
+    }
+    const style = cursorMark.style;
+    style.left = (x * 100) / kWidth + '%';
+    style.top = (y * 100) / kHeight + '%';
+    style.width = (width * 100) / kWidth + '%';
+    style.height = (height * 100) / kHeight + '%';
+    style.background = '#' + rgb.toString(16).padStart(6, '0');
+    const clock = frameZeroMs + '/' + frameMs;
+    if (cursorMark.dataset.clock !== clock) {
+      // A new run's clock: the animation starts over in its phase.
+      cursorMark.dataset.clock = clock;
+      cursorMark.hidden = true;
+      getComputedStyle(cursorMark).display;
+    }
+    if (!cursorMark.hidden) return;  // still blinking in phase
+    window.vorlaineCursorClock = [frameZeroMs, frameMs];
+    const periodMs = 16 * frameMs;
+    const into = (performance.now() - frameZeroMs) % periodMs;
+    style.animationDuration = periodMs + 'ms';
+    style.animationDelay = -into + 'ms';
+    cursorMark.hidden = false;
+  }
+
   function toBase64(bytes) {
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -475,9 +510,11 @@
         }
         return n;
       },
-      show(rgba) {
+      show(rgba, x, y, width, height) {
         picture.data.set(rgba);
-        context.putImageData(picture, 0, 0);
+        context.putImageData(picture, 0, 0, x, y, width, height);
+        ++window.vorlaineCanvasPuts;
+        window.vorlaineLastPut = [x, y, width, height];
         if (window.vorlaineFirstFrameMs === undefined) window.vorlaineFirstFrameMs = performance.now();
       },
       await(milliseconds, wakeOnInput, wakeUp) {
@@ -496,6 +533,9 @@
       },
       notice(line) {
         notify(line);
+      },
+      cursor(x, y, width, height, rgb, frameZeroMs, frameMs) {
+        showCursor(x, y, width, height, rgb, frameZeroMs, frameMs);
       },
       text(rows, attributes, cursorRow, cursorColumn) {
         mirrorText(rows, attributes, cursorRow, cursorColumn);

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 #include "codepage/cp437_glyphs.h"
+#include "screen/dac_colour.h"
 #include "vga/cursor_lines.h"
 #include "web/key_events.h"
 #include "web/page.h"
@@ -20,6 +22,8 @@ using screen::Nanos;
 constexpr Nanos kNoDeadline = std::numeric_limits<Nanos>::max();
 // Code points of held text taken at a time: a few type-ahead buffers' worth.
 constexpr std::size_t kTextChunk = 256;
+// A cursor shape whose start line has bit 5 set: no cursor.
+constexpr std::uint16_t kHiddenCursorShape = 0x2000;
 
 }  // namespace
 
@@ -53,10 +57,14 @@ void WebBackend::Await(Nanos deadline, bool wakeOnInput) {
     ms = std::max(0.0, std::ceil(static_cast<double>(wake - Now()) / 1e6));
   }
   web_page_await(ms, wakeOnInput ? 1 : 0);
-  // A monitor shows the cursor and blinking text in the phase of the frame.
-  if (!pixels_.Blink(FrameClock::FrameIndex(Now())).empty()) {
-    web_page_show(pixels_.image().rgba.data());
-  }
+  // A monitor shows blinking text in the phase of the frame (the page
+  // blinks the cursor on its own).
+  PutOnCanvas(pixels_.Blink(FrameClock::FrameIndex(Now())));
+}
+
+void WebBackend::PutOnCanvas(const vga::PixelRect& changed) {
+  if (changed.empty()) return;
+  web_page_show(pixels_.image().rgba.data(), changed.x, changed.y, changed.width, changed.height);
 }
 
 bool WebBackend::Read(screen::KeyQueue& keys) {
@@ -70,10 +78,35 @@ bool WebBackend::Read(screen::KeyQueue& keys) {
 }
 
 bool WebBackend::Show(const screen::Snapshot& snapshot) {
-  pixels_.Show(snapshot);
-  web_page_show(pixels_.image().rgba.data());
+  // The canvas holds the screen without the cursor, so that its blink never
+  // needs the program.
+  screen::Snapshot withoutCursor = snapshot;
+  withoutCursor.cursor.shape = kHiddenCursorShape;
+  PutOnCanvas(pixels_.Show(withoutCursor));
+  ReportCursor(snapshot);
   ReportText(snapshot);
   return true;
+}
+
+void WebBackend::ReportCursor(const screen::Snapshot& snapshot) {
+  const std::optional<vga::CursorLines> lines = vga::CursorLinesOfShape(snapshot.cursor.shape);
+  const int row = snapshot.cursor.row - 1, column = snapshot.cursor.column - 1;
+  std::array<std::int64_t, 5> cursor{0, 0, 0, 0, 0};
+  if (lines && row >= 0 && row < screen::kRows && column >= 0 && column < screen::kColumns) {
+    const std::uint8_t attribute =
+        snapshot.video[static_cast<std::size_t>(row) * screen::kRowBytes +
+                       static_cast<std::size_t>(column) * 2 + 1];
+    const screen::Rgb8 rgb = screen::TextColourRgb(snapshot.dac, attribute & 0x0F);
+    cursor = {column * vga::kCellWidth, row * vga::kCellHeight + lines->first, vga::kCellWidth,
+              lines->last - lines->first + 1,
+              (std::int64_t{rgb.red} << 16) | (rgb.green << 8) | rgb.blue};
+  }
+  if (cursor == cursorReported_) return;
+  cursorReported_ = cursor;
+  web_page_cursor(static_cast<int>(cursor[0]), static_cast<int>(cursor[1]),
+                  static_cast<int>(cursor[2]), static_cast<int>(cursor[3]),
+                  static_cast<std::uint32_t>(cursor[4]), clockOrigin_,
+                  static_cast<double>(FrameClock::kPeriod) / 1e6);
 }
 
 // The text behind the picture, for a screen reader: only when the text,

@@ -3,7 +3,9 @@
 // it (menu.rgba, 720x400 RGBA), and the form files of a typical run
 // (rip_app.qel), of the same run left in the middle of the name
 // (rip_app-partial.qel), and of one whose handle overflows its field
-// (rip_app-long-handle.qel), and of one typed on a phone (rip_app-phone.qel).
+// (rip_app-long-handle.qel), and of one typed on a phone (rip_app-phone.qel);
+// and the picture of the rip form's first field waiting for a key, its
+// cursor lit (field.rgba).
 
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +46,9 @@ int main(int argc, char** argv) {
 
   vga::VgaImage menu = vga::RenderSnapshot(vga::ScreenAfterKeys(""));
   const std::string down = screen::ExtendedKey(screen::kScanDown);
+  screen::Snapshot fieldScreen = vga::ScreenAfterKeys(down + down + "\r");
+  fieldScreen.frame = 0;  // the cursor's lit half
+  vga::VgaImage field = vga::RenderSnapshot(fieldScreen);
   const std::string rip = RipFileOfRun(down + down + "\rzork\rann smith\x1b\x1b ");
   const std::string partial = RipFileOfRun(down + down + "\rzork\rann sm\x1b\x1b ");
   // A handle typed far past its field, then the name.
@@ -56,6 +61,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = Write(out / "menu.rgba", menu.rgba.data(), menu.rgba.size()) &&
+            Write(out / "field.rgba", field.rgba.data(), field.rgba.size()) &&
             Write(out / "rip_app.qel", rip.data(), rip.size()) &&
             Write(out / "rip_app-partial.qel", partial.data(), partial.size()) &&
             Write(out / "rip_app-long-handle.qel", longHandle.data(), longHandle.size()) &&

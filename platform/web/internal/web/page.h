@@ -13,8 +13,15 @@ double web_page_now();
 // Ends the module's run with `code`; never returns.
 void web_page_exit(int code);
 
-// Puts one 720x400 RGBA picture on the canvas.
-void web_page_show(const std::uint8_t* rgba);
+// Puts the part of a 720x400 RGBA picture that changed on the canvas: the
+// rectangle at x, y (pixels) of width by height, the rest as it was.
+void web_page_show(const std::uint8_t* rgba, int x, int y, int width, int height);
+// The hardware cursor, drawn and blinked by the page over the canvas: the
+// pixel rectangle it lights (height 0: hidden), its colour (0xRRGGBB), and
+// the console's clock as page time, frame 0 starting at `frameZeroMs`, each
+// frame `frameMs` long: it is lit for 8 frames, then dark for 8.
+void web_page_cursor(int x, int y, int width, int height, std::uint32_t rgb, double frameZeroMs,
+                     double frameMs);
 // Yields to the browser for `milliseconds` (below 0: no deadline), or until
 // a key or a paste comes when `wakeOnInput` is set. The program resumes in
 // the same call (Asyncify).

@@ -6,6 +6,7 @@
 // renderer onto the canvas, keys and pastes from the page's events. The
 // console core does the pacing; this supplies its primitives.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -40,6 +41,9 @@ class WebBackend final : public screen::ConsoleBackend {
  private:
   void TakeHeldText(std::size_t room);
   void ReportText(const screen::Snapshot& snapshot);
+  void ReportCursor(const screen::Snapshot& snapshot);
+  // Puts what changed of the picture on the canvas, when anything did.
+  void PutOnCanvas(const vga::PixelRect& changed);
   void OfferWrittenFiles();
   void KeepSession();
 
@@ -53,6 +57,8 @@ class WebBackend final : public screen::ConsoleBackend {
   bool keysSinceKept_ = false;
   screen::Snapshot reported_;  // the screen the page's mirror holds
   bool textReported_ = false;
+  // The cursor as the page draws it: x, y, width, height, colour.
+  std::array<std::int64_t, 5> cursorReported_{-1, -1, -1, -1, -1};
 };
 
 }  // namespace web
