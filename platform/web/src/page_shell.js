@@ -74,9 +74,12 @@
   window.vorlaineCanvasPuts = 0;
   window.vorlaineLastPut = null;
 
-  // The cursor over the canvas, blinked by the style sheet: lit for the first
-  // 8 frames of every 16 of the console's clock, as the VGA blinks it.
+  // The cursor over the canvas, blinked by the page: lit for the first 8
+  // frames of every 16 of the console's clock, as the VGA blinks it. The
+  // animation's start is set on the document's timeline, whose origin is
+  // performance.now()'s: the phase holds however late the page draws.
   const cursorMark = document.getElementById('cursor');
+  let cursorBlink = null;
   function showCursor(x, y, width, height, rgb, frameZeroMs, frameMs) {
     if (height <= 0) {
       cursorMark.hidden = true;
@@ -88,20 +91,21 @@
     style.width = (width * 100) / kWidth + '%';
     style.height = (height * 100) / kHeight + '%';
     style.background = '#' + rgb.toString(16).padStart(6, '0');
-    const clock = frameZeroMs + '/' + frameMs;
-    if (cursorMark.dataset.clock !== clock) {
-      // A new run's clock: the animation starts over in its phase.
-      cursorMark.dataset.clock = clock;
-      cursorMark.hidden = true;
-      getComputedStyle(cursorMark).display;
-    }
-    if (!cursorMark.hidden) return;  // still blinking in phase
-    window.vorlaineCursorClock = [frameZeroMs, frameMs];
-    const periodMs = 16 * frameMs;
-    const into = (performance.now() - frameZeroMs) % periodMs;
-    style.animationDuration = periodMs + 'ms';
-    style.animationDelay = -into + 'ms';
     cursorMark.hidden = false;
+    const clock = frameZeroMs + '/' + frameMs;
+    if (cursorBlink && cursorMark.dataset.clock === clock) return;  // blinking in phase
+    // A new run's clock: the blink starts over in its phase.
+    cursorMark.dataset.clock = clock;
+    window.vorlaineCursorClock = [frameZeroMs, frameMs];
+    if (cursorBlink) cursorBlink.cancel();
+    cursorBlink = cursorMark.animate(
+        [
+          {opacity: 1, offset: 0, easing: 'step-end'},
+          {opacity: 0, offset: 0.5, easing: 'step-end'},
+          {opacity: 0, offset: 1},
+        ],
+        {duration: 16 * frameMs, iterations: Infinity});
+    cursorBlink.startTime = frameZeroMs;
   }
 
   function toBase64(bytes) {
