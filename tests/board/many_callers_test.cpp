@@ -18,6 +18,7 @@
 
 #include "board_caller.h"
 #include "support/expected_form_file.h"
+#include "support/loopback_port.h"
 #include "support/scratch_dir.h"
 
 extern char** environ;
@@ -27,22 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 constexpr int kCallers = 20;
-
-// A port of the loopback that was free a moment ago.
-int FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(fd);
-  return port;
-}
 
 // Whether the listener holds the port, found without calling it (a call
 // would be a caller).
@@ -87,7 +72,7 @@ bool HaveSocat() {
 TEST(ManyCallers, TwentyTelnetCallersAtOnceEachGetAFolderAndNoFormIsLost) {
   if (!HaveSocat()) GTEST_SKIP() << "socat is not installed (tools/install-deps installs it)";
   support::ScratchDir forms;
-  const int port = FreePort();
+  const int port = support::FreeLoopbackPort();
   ASSERT_NE(port, 0);
   Listener listener(port, forms.path());
   ASSERT_TRUE(listener.Started());

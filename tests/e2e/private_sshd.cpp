@@ -18,28 +18,13 @@
 #include <random>
 #include <sstream>
 
+#include "support/loopback_port.h"
+
 namespace e2e {
 namespace {
 
 constexpr const char* kSshd = "/usr/sbin/sshd";
 constexpr const char* kKeygen = "/usr/bin/ssh-keygen";
-
-// A port nobody listens on now, above the privileged ones.
-int FreeLoopbackPort() {
-  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (s < 0) return 0;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  int port = 0;
-  if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-    port = ntohs(address.sin_port);
-  }
-  close(s);
-  return port;
-}
 
 bool Connects(int port) {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -148,7 +133,7 @@ PrivateSshd::PrivateSshd() : spool_(dir_ / "spool") {
     whyNot_ = "ssh-keygen failed: " + Log();
     return;
   }
-  port_ = FreeLoopbackPort();
+  port_ = support::FreeLoopbackPort();
   if (geteuid() == 0) {
     guided_ = true;
     if (!FollowTheGuide()) return;
