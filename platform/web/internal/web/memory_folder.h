@@ -17,13 +17,19 @@ namespace web {
 
 class MemoryFolder : public screen::FileIo {
  public:
+  // Only "." is a folder; a file's name answers kNotAFolder.
   int CheckFolder(const std::string& path) override;
+  // Nothing here is read-only: any bare name may be replaced.
   int CheckReplaceable(const std::string& name) override;
+  // The mode is not kept: the page has no permissions. The hidden name
+  // never collides with a file already there.
   int CreateTemporary(const std::string& name, std::uint32_t newFileMode, std::string& tempName,
                       int& handle) override;
   int Write(int handle, std::string_view bytes) override;
+  // Memory is the page's disk: nothing to flush, only the handle checked.
   int Sync(int handle) override;
   int Close(int handle) override;
+  // Moves the bytes under the new name, replacing what was there.
   int Rename(const std::string& from, const std::string& to) override;
   void Discard(const std::string& tempName) override;
 
