@@ -14,12 +14,19 @@ mkdir -p "$build/fuzz-artifacts"
 # A presenter input is a whole run of frames: long ones only slow it down.
 options_key_decoder="-dict=$here/key_decoder.dict"
 options_presenter="-max_len=512"
+options_telnet="-max_len=1024"
+
+# The telnet layer's target is the board's, with its corpus beside it.
+corpus_key_decoder="$here/corpus/key_decoder"
+corpus_presenter="$here/corpus/presenter"
+corpus_telnet="$here/../../board/fuzz/corpus"
 
 pids=""
-for target in key_decoder presenter; do
+for target in key_decoder presenter telnet; do
   work="$build/fuzz-corpus/$target"
   mkdir -p "$work"
-  cp "$here/corpus/$target/"* "$work/"
+  eval "corpus=\$corpus_$target"
+  cp "$corpus/"* "$work/"
   eval "options=\$options_$target"
   echo "fuzzing $target for $seconds s (log: $build/fuzz-$target.log)"
   # shellcheck disable=SC2086

@@ -19,3 +19,11 @@ function(vorlaine_fuzz_target name stem)
   target_link_libraries(${name} PRIVATE vorlaine_fuzz_support)
   vorlaine_warnings(${name})
 endfunction()
+
+# The board's telnet layer, fuzzed with the same input reader.
+set(VORLAINE_TELNET_FUZZ_DIR ${PROJECT_SOURCE_DIR}/platform/board/fuzz)
+function(vorlaine_telnet_fuzz_target name)
+  add_executable(${name} ${VORLAINE_TELNET_FUZZ_DIR}/telnet_fuzz.cpp ${ARGN})
+  target_link_libraries(${name} PRIVATE vorlaine_fuzz_support vorlaine_board_internals)
+  vorlaine_warnings(${name})
+endfunction()
