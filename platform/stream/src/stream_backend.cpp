@@ -53,7 +53,9 @@ bool StreamBackend::Read(screen::KeyQueue& keys) {
   decoder_.Expire(Now(), backlog_.bytes());
   SettleExpired(before);
   backlog_.MoveInto(keys);
-  return !gone_ && !SessionOver();
+  // Asked first: what ends the session may find the link gone.
+  const bool over = SessionOver();
+  return !gone_ && !over;
 }
 
 bool StreamBackend::Show(const screen::Snapshot& snapshot) {
