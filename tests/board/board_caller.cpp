@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -113,6 +114,9 @@ BoardCaller::BoardCaller(const CallerOptions& options)
   int pair[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
   fd_ = pair[0];
+  if (options.linkBuffer > 0) {
+    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &options.linkBuffer, sizeof options.linkBuffer);
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string errPath =
@@ -301,6 +305,25 @@ std::optional<int> BoardCaller::AwaitEnd(Clock::duration timeout) {
     if (Clock::now() >= end) break;
   }
   return status_;
+}
+
+std::optional<int> BoardCaller::AwaitEndUnread(Clock::duration timeout) {
+  const Clock::time_point end = Clock::now() + timeout;
+  while (!status_ && pid_ > 0 && Clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      status_ = status;
+    } else {
+      usleep(20'000);
+    }
+  }
+  return status_;
+}
+
+int BoardCaller::Unread() const {
+  int queued = 0;
+  if (fd_ < 0 || ioctl(fd_, FIONREAD, &queued) != 0) return 0;
+  return queued;
 }
 
 }  // namespace boardtest

@@ -39,6 +39,9 @@ struct CallerOptions {
   // Calls a listener on this port of 127.0.0.1 instead of starting the
   // program (which the listener starts).
   int tcpPort = 0;
+  // The send buffer of the program's end of the connection, in bytes; 0
+  // leaves the system's.
+  int linkBuffer = 0;
 };
 
 class BoardCaller {
@@ -65,6 +68,11 @@ class BoardCaller {
   std::string Text(int column, int row, int length) const;
   // The program's wait status once it has ended (everything it sent read).
   std::optional<int> AwaitEnd(Clock::duration timeout = 15s);
+  // The program's wait status once it has ended, reading nothing it sends
+  // meanwhile (a caller that stopped reading).
+  std::optional<int> AwaitEndUnread(Clock::duration timeout);
+  // How many bytes the program sent that the caller has not read.
+  int Unread() const;
   // Everything the program sent, telnet commands included.
   const std::string& received() const { return received_; }
   // The data bytes alone: what the terminal was fed.

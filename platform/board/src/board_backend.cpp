@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 
@@ -20,6 +21,7 @@ using screen::Nanos;
 constexpr int kFullSizeRows = screen::kRows - 1;
 
 // How long a caller may take nothing of what is sent before it counts as gone.
+// The end of a run does not wait for it (stream::kEndWriteWait).
 constexpr Nanos kStallLimit = 60'000'000'000;
 
 // Wrap off, so that the cell in row 25 column 80 scrolls nothing; the
@@ -112,15 +114,15 @@ void OpenTelnet(int inFd, int outFd, Telnet& telnet, Nanos wait, TelnetOutput& o
 }
 
 BoardBackend::BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_view early)
-    : setup_(setup),
+    : StreamBackend({.in = setup.inFd, .out = setup.outFd}, setup.caps),
+      setup_(setup),
       telnet_(std::move(telnet)),
-      presenter_(setup.caps),
       policy_((Prepare(setup), host::SignalPolicyOptions{.giveBack = &GiveBackInHandler})) {
-  SendRaw(kTakeOver);
+  WriteRaw(kTakeOver);
   ApplySize(setup_.size);
   // A client that draws code page 437 types in it too.
-  decoder_.TakeCp437Bytes(setup_.caps.cp437);
-  TakeData(early);
+  decoder().TakeCp437Bytes(setup_.caps.cp437);
+  Decode(early);
 }
 
 BoardBackend::~BoardBackend() {
@@ -133,142 +135,78 @@ bool BoardBackend::TimeUp() const {
   return setup_.idleLimit != kNoLimit && now - lastInput_ >= setup_.idleLimit;
 }
 
+void BoardBackend::CheckStall() {
+  if (auto since = StalledSince(); since && Now() - *since >= kStallLimit) MarkGone();
+}
+
 void BoardBackend::ApplySize(WindowSize size) {
   // A size of 0 means the caller does not know its own.
   if (size.columns <= 0 || size.rows <= 0) size = {screen::kColumns, screen::kRows};
-  tooSmall_ = size.columns < screen::kColumns || size.rows < kFullSizeRows;
-  presenter_.SetTerminalRows(size.rows);
-  if (tooSmall_) Send(presenter_.SizeNotice(size.columns, size.rows));
+  SetTooSmall(size.columns < screen::kColumns || size.rows < kFullSizeRows);
+  presenter().SetTerminalRows(size.rows);
+  if (TooSmall()) Write(presenter().SizeNotice(size.columns, size.rows));
 }
 
-void BoardBackend::TakeData(std::string_view data) {
-  if (data.empty()) return;
-  std::size_t before = backlog_.bytes().size();
-  decoder_.Feed(data, Now(), backlog_.bytes());
-  // Typed at a screen the caller cannot see: not acted on later.
-  if (tooSmall_) backlog_.bytes().resize(before);
-}
-
-bool BoardBackend::ReadConnection() {
-  if (gone_) return false;
-  pollfd in{setup_.inFd, POLLIN, 0};
-  if (poll(&in, 1, 0) <= 0) return false;
-  if ((in.revents & POLLIN) == 0) {
-    if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) gone_ = true;
-    return false;
-  }
-  ssize_t n = read(setup_.inFd, readBuffer_.data(), readBuffer_.size());
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return false;
-  if (n <= 0) {
-    gone_ = true;  // carrier lost: end of file, a reset
-    gState.gone = 1;
-    return false;
-  }
+void BoardBackend::TakeInput(std::string_view bytes) {
   lastInput_ = Now();
-  std::string_view bytes(readBuffer_.data(), static_cast<std::size_t>(n));
-  if (!setup_.telnet) {
-    TakeData(bytes);
-  } else {
-    TelnetOutput out;
-    telnet_.Feed(bytes, out);
-    SendRaw(out.reply);
-    if (out.size && !(*out.size == setup_.size)) {
-      setup_.size = *out.size;
-      ApplySize(setup_.size);
-      resized_ = true;
-    }
-    TakeData(out.data);
+  if (!setup_.telnet) return Decode(bytes);
+  TelnetOutput out;
+  telnet_.Feed(bytes, out);
+  WriteRaw(out.reply);
+  if (out.size && !(*out.size == setup_.size)) {
+    setup_.size = *out.size;
+    ApplySize(setup_.size);
+    resized_ = true;
   }
-  return n == static_cast<ssize_t>(readBuffer_.size());
+  Decode(out.data);
 }
 
-bool BoardBackend::Read(screen::KeyQueue& keys) {
-  backlog_.Fill(keys, [this] { return ReadConnection(); });
-  std::size_t before = backlog_.bytes().size();
-  decoder_.Expire(Now(), backlog_.bytes());
-  if (tooSmall_) backlog_.bytes().resize(before);
-  backlog_.MoveInto(keys);
-  return !gone_ && !TimeUp();
+void BoardBackend::OnGone() {
+  gState.gone = 1;
 }
 
-bool BoardBackend::Show(const screen::Snapshot& snapshot) {
-  if (tooSmall_ || gone_) return true;
-  Send(presenter_.Frame(snapshot));
-  return true;
+bool BoardBackend::SessionOver() {
+  CheckStall();
+  return TimeUp();
 }
 
 screen::BackendEvents BoardBackend::Poll() {
   screen::BackendEvents events;
   events.endSignal = policy_.TakeNoted().endSignal;
-  if (events.endSignal == 0 && (gone_ || TimeUp())) events.endSignal = screen::kHangUpSignal;
+  CheckStall();
+  if (events.endSignal == 0 && (Gone() || TimeUp())) events.endSignal = screen::kHangUpSignal;
   events.redrawNeeded = resized_;
   resized_ = false;
   return events;
 }
 
-void BoardBackend::Await(Nanos deadline, bool wakeOnInput) {
-  if (auto escape = decoder_.Deadline(); wakeOnInput && escape && *escape < deadline) {
-    deadline = *escape;
-  }
-  // The end of the caller's time wakes the core, which then hangs up.
+Nanos BoardBackend::WakeDeadline(Nanos deadline) const {
   if (setup_.timeLimit != kNoLimit) deadline = std::min(deadline, setup_.timeLimit);
   if (setup_.idleLimit != kNoLimit) deadline = std::min(deadline, lastInput_ + setup_.idleLimit);
-  pollfd fds[2];
-  nfds_t count = 0;
-  if (policy_.WakeFd() >= 0) fds[count++] = {policy_.WakeFd(), POLLIN, 0};
-  if (wakeOnInput && !gone_) fds[count++] = {setup_.inFd, POLLIN, 0};
-  timespec timeout{};
-  timespec* limit = nullptr;
-  if (deadline != kNoLimit) {
-    timeout = Timeout(deadline - Now());
-    limit = &timeout;
-  }
-  ppoll(fds, count, limit, nullptr);
+  if (auto since = StalledSince()) deadline = std::min(deadline, *since + kStallLimit);
+  return deadline;
 }
 
-void BoardBackend::Send(std::string_view bytes) {
-  if (!setup_.telnet) return SendRaw(bytes);
-  std::string escaped;
-  Telnet::Escape(bytes, escaped);
-  SendRaw(escaped);
+void BoardBackend::Encode(std::string_view bytes, std::string& queue) const {
+  if (!setup_.telnet) {
+    queue += bytes;
+  } else {
+    Telnet::Escape(bytes, queue);
+  }
 }
 
-void BoardBackend::SendRaw(std::string_view bytes) {
-  if (gone_ || bytes.empty()) return;
-  host::SignalsHeld held;
-  std::size_t taken = 0;
-  Nanos stalledSince = -1;
-  while (taken < bytes.size()) {
-    // Never blocking in the kernel on a socket (the board may share its
-    // description, so its flags stay as they are): a caller that takes
-    // nothing for kStallLimit is as gone as one whose carrier dropped.
-    ssize_t n =
-        send(setup_.outFd, bytes.data() + taken, bytes.size() - taken, MSG_DONTWAIT | MSG_NOSIGNAL);
-    if (n < 0 && errno == ENOTSOCK) {
-      n = write(setup_.outFd, bytes.data() + taken, bytes.size() - taken);
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (stalledSince < 0) stalledSince = host::MonotonicNanos();
-      if (host::MonotonicNanos() - stalledSince < kStallLimit) {
-        pollfd out{setup_.outFd, POLLOUT, 0};
-        poll(&out, 1, 1000);
-        continue;
-      }
-      n = 0;
-    }
-    if (n <= 0) {
-      gone_ = true;  // EPIPE, ECONNRESET: nobody is there any more
-      gState.gone = 1;
-      return;
-    }
-    taken += static_cast<std::size_t>(n);
-    stalledSince = -1;
-  }
+ssize_t BoardBackend::WriteSome(const char* data, std::size_t length) {
+  ssize_t n = send(OutFd(), data, length, MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (n < 0 && errno == ENOTSOCK) n = write(OutFd(), data, length);
+  return n;
 }
 
 void BoardBackend::GiveBack() {
-  SendRaw(kGiveBack);
+  // Whatever the caller has not taken of the last screens goes first, as
+  // far as it takes it within the end's short wait.
+  FlushAll();
+  WriteRaw(kGiveBack);
+  FlushAll();
   if (gState.ttyFd >= 0) tcsetattr(gState.ttyFd, TCSADRAIN, &gState.original);
 }
 
@@ -279,9 +217,12 @@ void BoardBackend::RemoveEmptyFolder() const {
 void BoardBackend::PutBack(const host::ProcessEnd& end) {
   RemoveEmptyFolder();
   GiveBack();
-  if (end.signal == 0 && end.code == 0 && !setup_.farewell.empty()) Send(setup_.farewell);
+  if (end.signal == 0 && end.code == 0 && !setup_.farewell.empty()) {
+    Write(setup_.farewell);
+    FlushAll();
+  }
   // The caller's client sees the end at once, whoever else holds the socket.
-  shutdown(setup_.outFd, SHUT_WR);
+  shutdown(OutFd(), SHUT_WR);
 }
 
 }  // namespace board

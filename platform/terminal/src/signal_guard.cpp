@@ -110,10 +110,6 @@ void SignalGuard::MarkTerminalGone() {
   gState.terminalGone = 1;
 }
 
-bool SignalGuard::TerminalGone() const {
-  return gState.terminalGone != 0;
-}
-
 void SignalGuard::MarkOutputStuck() {
   gState.outputStuck = 1;
 }

@@ -5,24 +5,23 @@
 // caller sends, over one connection (a socket, or standard input and
 // output), with the telnet layer between where the caller speaks telnet.
 // Nothing is asked of the caller's terminal. A closed connection, the end
-// of the caller's time and a caller silent for too long are hang-ups.
+// of the caller's time, a caller silent for too long and one that takes
+// nothing of what is sent for too long are hang-ups. Frames never wait for
+// the caller (stream/stream_backend.h).
 
+#include <sys/types.h>
 #include <termios.h>
 
-#include <array>
-#include <cstdint>
+#include <cstddef>
 #include <limits>
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "board/telnet.h"
-#include "bytestream/key_backlog.h"
-#include "bytestream/key_decoder.h"
-#include "bytestream/presenter.h"
-#include "host/process_backend.h"
+#include "bytestream/terminal_caps.h"
 #include "host/signal_policy.h"
 #include "screen/console_backend.h"
+#include "stream/stream_backend.h"
 
 namespace board {
 
@@ -46,28 +45,21 @@ struct BoardSetup {
 };
 
 // Only one may exist at a time (it owns the process's signal handlers).
-class BoardBackend final : public host::ProcessBackend {
+class BoardBackend final : public stream::StreamBackend {
  public:
   // `telnet` carries the negotiation so far; `early` is what the caller
   // typed while it went on.
   BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_view early);
   ~BoardBackend() override;
 
-  void Await(screen::Nanos deadline, bool wakeOnInput) override;
-  bool Read(screen::KeyQueue& keys) override;
-  bool Show(const screen::Snapshot& snapshot) override;
   screen::BackendEvents Poll() override;
 
  private:
-  // Reads the connection once, without blocking; false when nothing more
-  // is there now.
-  bool ReadConnection();
-  void TakeData(std::string_view data);
   void ApplySize(WindowSize size);
-  // Whole, escaped where the caller speaks telnet.
-  void Send(std::string_view bytes);
-  void SendRaw(std::string_view bytes);
   bool TimeUp() const;
+  // A caller that has taken nothing for kStallLimit is as gone as one
+  // whose carrier dropped.
+  void CheckStall();
   void GiveBack();
   // After the last form was written: a session that left none leaves no
   // folder either.
@@ -76,17 +68,25 @@ class BoardBackend final : public host::ProcessBackend {
   // the connection closed for writing.
   void PutBack(const host::ProcessEnd& end) override;
 
+  // The caller's bytes through the telnet layer where it speaks telnet.
+  void TakeInput(std::string_view bytes) override;
+  int WakeFd() const override { return policy_.WakeFd(); }
+  void OnGone() override;
+  // The end of the caller's time, its silence and a stalled link wake the
+  // core, which then hangs up.
+  screen::Nanos WakeDeadline(screen::Nanos deadline) const override;
+  bool SessionOver() override;
+  // IAC doubled where the caller speaks telnet.
+  void Encode(std::string_view bytes, std::string& queue) const override;
+  // Never blocking on a socket: the board may share its description, so
+  // its flags stay as they are.
+  ssize_t WriteSome(const char* data, std::size_t length) override;
+
   BoardSetup setup_;
   Telnet telnet_;
-  bytestream::Presenter presenter_;
-  bytestream::KeyDecoder decoder_;
   host::SignalPolicy policy_;
   screen::Nanos lastInput_ = 0;
-  bool gone_ = false;
-  bool tooSmall_ = false;
-  bool resized_ = false;            // since the last Poll
-  bytestream::KeyBacklog backlog_;  // decoded keys not yet in the type-ahead buffer
-  std::array<char, 4096> readBuffer_{};
+  bool resized_ = false;  // since the last Poll
 };
 
 // Sends the session's telnet requests and waits (at most `wait`) for the

@@ -54,7 +54,6 @@ class SignalGuard {
 
   // After a write or read found the terminal gone: nothing more is written.
   void MarkTerminalGone();
-  bool TerminalGone() const;
   // The terminal stopped taking output: the give-back throws away what it
   // has not taken, writes only what it takes at once and waits for nothing.
   void MarkOutputStuck();
