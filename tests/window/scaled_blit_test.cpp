@@ -24,7 +24,7 @@ TEST(PlacePicture, WholeMultiplesCentredWhereThereIsRoomElseTheWholePictureScale
       {{900, 300}, {180, 0, 540, 300}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlacePicture(c.window), c.place) << c.window.width << "x" << c.window.height;
+    EXPECT_EQ(PlacePicture(c.window, false), c.place) << c.window.width << "x" << c.window.height;
   }
 }
 
@@ -53,8 +53,8 @@ TEST(BlitScaled, DrawsOnlyTheChangedCellAtItsScaledPlace) {
   Paint(image, 9, 16, 0xAA, 0x55, 0x00);   // the top left pixel of cell (2, 2)
   Paint(image, 17, 31, 0x00, 0x00, 0xAA);  // its bottom right pixel
   Window w({1500, 900});
-  const PicturePlace place = PlacePicture(w.out.size);
-  const PicturePlace drawn = BlitScaled(image, {9, 16, 9, 16}, place, w.out);
+  const PictureScaling scaling = ScalePicture(w.out.size, false);
+  const PicturePlace drawn = BlitScaled(image, {9, 16, 9, 16}, scaling, w.out);
   EXPECT_EQ(drawn, (PicturePlace{30 + 18, 50 + 32, 18, 32}));
   for (int y = 0; y < 900; ++y) {
     for (int x = 0; x < 1500; ++x) {
@@ -73,8 +73,9 @@ TEST(BlitScaled, ScaledDownTheWholePictureFillsItsPlaceAndNothingElse) {
     for (int x = 0; x < vga::kImageWidth; ++x) Paint(image, x, y, 0xFF, 0xFF, 0x55);
   }
   Window w({500, 300});
-  const PicturePlace place = PlacePicture(w.out.size);
-  EXPECT_EQ(BlitScaled(image, vga::kWholePicture, place, w.out), place);
+  const PictureScaling scaling = ScalePicture(w.out.size, false);
+  const PicturePlace& place = scaling.place;
+  EXPECT_EQ(BlitScaled(image, vga::kWholePicture, scaling, w.out), place);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 500; ++x) {
       const bool inside = y >= place.y && y < place.y + place.height;

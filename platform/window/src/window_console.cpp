@@ -95,7 +95,7 @@ void WindowBackend::NoteEndRequest(int signal, bool byClose) {
 void WindowBackend::HandleWindowChange(const SDL_WindowEvent& event) {
   // The texture still holds the picture: the window draws it again.
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    display_.Resized(event.data1, event.data2);
+    display_.Resized();
   } else if (event.event == SDL_WINDOWEVENT_EXPOSED && pixels_.HasPicture()) {
     display_.Repaint();
   }

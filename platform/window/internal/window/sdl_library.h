@@ -13,11 +13,7 @@ namespace window {
 
 // clang-format off
 #define VORLAINE_SDL_FUNCTIONS(X) \
-  X(CreateRenderer) \
-  X(CreateTexture) \
   X(CreateWindow) \
-  X(DestroyRenderer) \
-  X(DestroyTexture) \
   X(DestroyWindow) \
   X(GetCurrentVideoDriver) \
   X(GetDisplayUsableBounds) \
@@ -31,20 +27,13 @@ namespace window {
   X(PushEvent) \
   X(Quit) \
   X(RegisterEvents) \
-  X(RenderClear) \
-  X(RenderCopy) \
-  X(RenderPresent) \
-  X(RenderSetIntegerScale) \
-  X(RenderSetLogicalSize) \
   X(SetHint) \
-  X(SetRenderDrawColor) \
   X(SetWindowFullscreen) \
   X(SetWindowMinimumSize) \
   X(SetWindowPosition) \
   X(SetWindowSize) \
   X(SetWindowTitle) \
   X(StartTextInput) \
-  X(UpdateTexture) \
   X(UpdateWindowSurfaceRects) \
   X(WaitEventTimeout)
 // clang-format on
