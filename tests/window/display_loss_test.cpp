@@ -27,6 +27,7 @@
 #include "app/program.h"
 #include "host/system_file_io.h"
 #include "key_wait_window.h"
+#include "private_x_server.h"
 #include "sdl_events.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
@@ -40,47 +41,6 @@ namespace window {
 namespace {
 
 using namespace std::chrono_literals;
-
-// An X server of the test's own, on a display number it picks itself.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "800x600x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number once it takes clients.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    Kill();
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-  // Empty when the server did not start.
-  const std::string& display() const { return display_; }
-  pid_t pid() const { return pid_; }
-  void Kill() const {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The window with a user who types each step once the program waits for a
 // key with every key before taken; when the steps are done, `loss` takes

@@ -29,7 +29,10 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
   PictureSize logical = LogicalPicture(monitorAspect);
   Sdl().SetWindowMinimumSize(window_, logical.width, logical.height);
   // The frame is known once the window manager has framed the window: a
-  // size that runs off the usable area with it is made smaller.
+  // size that runs off the usable area with it is made smaller. A manager
+  // states the frame before it maps the window, so its word is in the
+  // events already there when the window is up.
+  Sdl().PumpEvents();
   int top = 0, left = 0, bottom = 0, right = 0;
   if (Sdl().GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
     PictureSize framed =
@@ -66,8 +69,11 @@ void SdlDisplay::DrawOnSurface(const vga::PixelRect& changed, bool whole) {
                    {surface->w, surface->h},
                    {f.Rshift, f.Gshift, f.Bshift, f.Amask}};
   if (scaledFor_ != out.size || scaling_.sourceRow.empty()) {
+    // A surface of a new size holds nothing yet, whatever the event that
+    // says so still waits in the queue.
     scaling_ = ScalePicture(out.size, monitorAspect_);
     scaledFor_ = out.size;
+    whole = true;
   }
   PicturePlace drawn;
   if (whole) {

@@ -24,6 +24,7 @@ namespace window {
   X(GetWindowSurface) \
   X(InitSubSystem) \
   X(PollEvent) \
+  X(PumpEvents) \
   X(PushEvent) \
   X(Quit) \
   X(RegisterEvents) \
