@@ -12,18 +12,13 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <thread>
 #include <utility>
 
-#include "app/form_file_io.h"
-#include "app/form_files.h"
-#include "app/program.h"
-#include "host/system_file_io.h"
 #include "key_wait_window.h"
+#include "program_in_window.h"
 #include "screen/dac_colour.h"
 #include "vga/cp437_font.h"
-#include "window/sdl_library.h"
 
 // Last: its macros (None, Bool) clash with names in the headers above.
 #include <X11/Xatom.h>
@@ -64,9 +59,6 @@ class ReportingWindow : public KeyWaitWindow {
   screen::Snapshot shown_;
 };
 
-// The child's exit codes for a setup that failed, before the run.
-constexpr int kNoSdl = 89, kNoVideo = 90, kNoWindow = 91;
-
 [[noreturn]] void RunInChild(const std::filesystem::path& dir, const std::string& display,
                              bool monitorAspect, std::deque<std::vector<SDL_Event>> steps,
                              int reportFd, int goFd) {
@@ -75,17 +67,8 @@ constexpr int kNoSdl = 89, kNoVideo = 90, kNoWindow = 91;
   setrlimit(RLIMIT_CORE, &noCore);
   setenv("SDL_VIDEODRIVER", "x11", 1);
   setenv("DISPLAY", display.c_str(), 1);
-  if (!LoadSdl(nullptr)) _exit(kNoSdl);
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(kNoVideo);
-  auto* backend = new ReportingWindow(monitorAspect, std::move(steps), reportFd, goFd);
-  if (!backend->Open(nullptr)) _exit(kNoWindow);
-  auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
-  static screen::ConsoleBinding binding(*console);
-  static host::SystemFileIo systemFiles;
-  static const app::FormFileIo formFileIo{systemFiles};
-  console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-  app::RunProgram(formFileIo);
+  StartVideoOrExit();
+  RunProgramInWindow(new ReportingWindow(monitorAspect, std::move(steps), reportFd, goFd));
 }
 
 // An error from the server (a window gone, or a capture of a window partly

@@ -28,6 +28,7 @@
 #include "host/system_file_io.h"
 #include "key_wait_window.h"
 #include "private_x_server.h"
+#include "program_in_window.h"
 #include "sdl_events.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
@@ -66,7 +67,7 @@ class UserThenLoss : public KeyWaitWindow {
 };
 
 // The child's exit codes for a setup that failed, before the run.
-constexpr int kNoSdl = 89, kNoVideo = 90, kNoWindow = 91, kReturned = 92, kNoOtherClient = 93;
+constexpr int kReturned = 92, kNoOtherClient = 93;
 
 // Another client of `display`: does `act` to every window the program has
 // shown (the children of the root: no window manager runs).
@@ -97,17 +98,8 @@ std::optional<int> RunUntilTheDisplayGoes(const std::filesystem::path& dir,
       setrlimit(RLIMIT_CORE, &noCore);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("DISPLAY", server.display().c_str(), 1);
-      if (!LoadSdl(nullptr)) _exit(kNoSdl);
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(kNoVideo);
-      auto* backend = new UserThenLoss(std::move(steps), std::move(loss));
-      if (!backend->Open(nullptr)) _exit(kNoWindow);
-      auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
-      static screen::ConsoleBinding binding(*console);
-      static host::SystemFileIo systemFiles;
-      static const app::FormFileIo formFileIo{systemFiles};
-      console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-      app::RunProgram(formFileIo);
+      StartVideoOrExit();
+      RunProgramInWindow(new UserThenLoss(std::move(steps), std::move(loss)));
     } catch (...) {
     }
     _exit(kReturned);

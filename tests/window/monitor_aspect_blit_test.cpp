@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "paint_picture.h"
 #include "window/scaled_blit.h"
 
 namespace window {
@@ -66,11 +67,6 @@ TEST(ScalePicture, ScaledDownTheMapsStillReachTheLastColumnAndRow) {
     EXPECT_GE(s.sourceRow.back(), 384);
     EXPECT_GE(s.sourceColumn.back(), 711);
   }
-}
-
-void Paint(vga::VgaImage& image, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::uint8_t* p = image.rgba.data() + (std::size_t(y) * vga::kImageWidth + x) * 4;
-  p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
 }
 
 TEST(BlitScaled, AtFourToThreeACellGoesToTheRowsItsScanLinesFallOn) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "paint_picture.h"
+
 namespace window {
 namespace {
 
@@ -41,11 +43,6 @@ struct Window {
   std::vector<std::uint32_t> pixels;
   WindowPixels out;
 };
-
-void Paint(vga::VgaImage& image, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::uint8_t* p = image.rgba.data() + (std::size_t(y) * vga::kImageWidth + x) * 4;
-  p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-}
 
 TEST(BlitScaled, DrawsOnlyTheChangedCellAtItsScaledPlace) {
   vga::VgaImage image;

@@ -4,51 +4,19 @@
 // whole multiple it is drawn anew, centred on black.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "dummy_video_test.h"
+#include "paint_picture.h"
 #include "window/sdl_display.h"
-#include "window/sdl_library.h"
 
 namespace window {
 namespace {
 
-class WindowSurfaceTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    sdlUp_ = LoadSdl(&why_);
-    if (!sdlUp_) return;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdlUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!sdlUp_) why_ = SDL_GetError();
-  }
-  static void TearDownTestSuite() {
-    if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  void SetUp() override {
-    if (!sdlUp_) GTEST_SKIP() << "SDL's dummy video driver cannot start: " << why_;
-  }
-
-  static bool sdlUp_;
-  static std::string why_;
-};
-
-bool WindowSurfaceTest::sdlUp_ = false;
-std::string WindowSurfaceTest::why_;
-
-void Paint(vga::VgaImage& image, const vga::PixelRect& rect, std::uint8_t r, std::uint8_t g,
-           std::uint8_t b) {
-  for (int y = rect.y; y < rect.y + rect.height; ++y) {
-    for (int x = rect.x; x < rect.x + rect.width; ++x) {
-      std::uint8_t* p = image.rgba.data() + (std::size_t(y) * vga::kImageWidth + x) * 4;
-      p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-    }
-  }
-}
+using WindowSurfaceTest = DummyVideoTest;
 
 // The window's pixels, as the window system takes them.
 struct Surface {
