@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "window/scaled_blit.h"
 #include "window/sdl_library.h"
@@ -92,7 +91,7 @@ void SdlDisplay::DrawOnSurface(const vga::PixelRect& changed, bool whole) {
 void SdlDisplay::Show(const vga::VgaImage& image, const vga::PixelRect& changed) {
   if (changed.empty()) return;
   image_ = &image;
-  DrawOnSurface(changed, std::exchange(wholeNeeded_, false));
+  DrawOnSurface(changed, false);
 }
 
 void SdlDisplay::Repaint() {

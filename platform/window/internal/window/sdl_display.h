@@ -42,10 +42,8 @@ class SdlDisplay {
   bool monitorAspect_ = false;
   // The picture last shown (the pixel display's, which outlives this).
   const vga::VgaImage* image_ = nullptr;
-  // Until the window holds a whole picture on black, a change is not
-  // enough: the window's pixels may hold anything.
-  bool wholeNeeded_ = true;
-  // For the surface's size, made anew when it changes.
+  // For the surface's size, made anew when it changes; until then (and at
+  // first) the window's pixels may hold anything, so all of it is drawn.
   PictureScaling scaling_;
   PictureSize scaledFor_;
   // Draws `changed` of the last picture through the surface, or all of it
