@@ -15,6 +15,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,8 +77,8 @@ enum class Route { Menu, Field, Credit };
 // credit it reports the moment of every picture at the end.
 class BenchWindowBackend : public window::WindowBackend {
  public:
-  BenchWindowBackend(int reportFd, std::int64_t start, Route route)
-      : WindowBackend(window::WindowOptions{}),
+  BenchWindowBackend(int reportFd, std::int64_t start, Route route, bool monitorAspect)
+      : WindowBackend(window::WindowOptions{.monitorAspect = monitorAspect}),
         reportFd_(reportFd),
         start_(start),
         intoAField_(route == Route::Field),
@@ -156,7 +157,7 @@ struct WindowRun {
 };
 
 // Starts the program in a window in a child process, in a scratch folder.
-WindowRun StartWindowRun(Route route) {
+WindowRun StartWindowRun(Route route, bool monitorAspect = false) {
   WindowRun run;
   char pattern[] = "/tmp/vorlaine-window-bench-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return run;
@@ -170,7 +171,7 @@ WindowRun StartWindowRun(Route route) {
     if (!window::LoadSdl(nullptr)) _exit(89);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(90);
-    auto* backend = new BenchWindowBackend(fds[1], start, route);
+    auto* backend = new BenchWindowBackend(fds[1], start, route, monitorAspect);
     if (!backend->Open(nullptr)) _exit(91);
     auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
     static screen::ConsoleBinding binding(*console);
@@ -240,8 +241,11 @@ class PrivateDesktop {
       int devNull = open("/dev/null", O_WRONLY);
       dup2(devNull, 1);
       dup2(devNull, 2);
+      // No reset when the last client leaves, as a desktop's server does
+      // not: each start then meets a server that is up, not one that is
+      // compiling its keymap anew.
       execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
+             "-noreset", static_cast<char*>(nullptr));
       _exit(127);
     }
     for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
@@ -271,17 +275,15 @@ class PrivateDesktop {
 };
 
 struct IdleFigures {
-  std::optional<double> firstFrameMs;
   std::optional<double> idleMsPer10s;
   std::optional<double> wakeUpsPer10s;
 };
 
-IdleFigures MeasureIdle(Route route) {
+IdleFigures MeasureIdle(Route route, bool monitorAspect = false) {
   IdleFigures f;
-  WindowRun run = StartWindowRun(route);
+  WindowRun run = StartWindowRun(route, monitorAspect);
   std::int64_t took = 0;
   if (run.pid > 0 && read(run.reportFd, &took, sizeof took) == sizeof took) {
-    f.firstFrameMs = took / 1e6;
     // The title rise and the form's drop are over after 2 s.
     std::this_thread::sleep_for(std::chrono::seconds(2));
     std::int64_t before = CpuNanos(run.pid);
@@ -292,6 +294,22 @@ IdleFigures MeasureIdle(Route route) {
   }
   StopWindowRun(run);
   return f;
+}
+
+// The first frame after start of `runs` runs to the menu, in milliseconds,
+// sorted; the runs that did not open a window are left out.
+std::vector<double> FirstFrames(int runs, bool monitorAspect = false) {
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) {
+    WindowRun run = StartWindowRun(Route::Menu, monitorAspect);
+    std::int64_t took = 0;
+    if (run.pid > 0 && read(run.reportFd, &took, sizeof took) == sizeof took) {
+      times.push_back(took / 1e6);
+    }
+    StopWindowRun(run);
+  }
+  std::sort(times.begin(), times.end());
+  return times;
 }
 
 // The gaps between the last six pictures of a run to the credit (the
@@ -319,10 +337,21 @@ std::vector<double> CreditPhaseGaps() {
   return gaps;
 }
 
+constexpr int kFirstFrameRuns = 9;
+
 std::string Figure(const std::optional<double>& v, const char* format) {
   if (!v) return "not measured (the window did not open)";
   char text[64];
   std::snprintf(text, sizeof text, format, *v);
+  return text;
+}
+
+// The median of sorted times, how many, and their range.
+std::string Spread(const std::vector<double>& sorted) {
+  if (sorted.empty()) return Figure(std::nullopt, "");
+  char text[96];
+  std::snprintf(text, sizeof text, "%.1f ms median of %zu starts (%.1f to %.1f ms)",
+                sorted[sorted.size() / 2], sorted.size(), sorted.front(), sorted.back());
   return text;
 }
 
@@ -344,16 +373,24 @@ int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     driver = "dummy (no Xvfb; SDL polls every 1 ms there)";
   }
+  // A first start loads the libraries from disk; a user's desktop has
+  // them in memory already, as the runs measured then do.
+  FirstFrames(1);
+  const std::vector<double> firstFrames = FirstFrames(kFirstFrameRuns);
+  const std::vector<double> monitorFirstFrames = FirstFrames(kFirstFrameRuns, true);
   IdleFigures menu = MeasureIdle(Route::Menu);
   IdleFigures field = MeasureIdle(Route::Field);
+  IdleFigures monitorField = MeasureIdle(Route::Field, true);
   const std::vector<double> credit = CreditPhaseGaps();
   std::printf("\nThe PC window, video driver %s:\n", driver.c_str());
-  std::printf("  first frame after start:        %s\n",
-              Figure(menu.firstFrameMs, "%.1f ms").c_str());
+  std::printf("  first frame after start:        %s\n", Spread(firstFrames).c_str());
+  std::printf("  first frame after start, at 4:3: %s\n", Spread(monitorFirstFrames).c_str());
   std::printf("  idle CPU per 10 s, in the menu: %s\n",
               Figure(menu.idleMsPer10s, "%.1f ms").c_str());
   std::printf("  idle CPU per 10 s, in a field:  %s (the cursor blinks: 8.8 frames a second)\n",
               Figure(field.idleMsPer10s, "%.1f ms").c_str());
+  std::printf("  idle CPU per 10 s, in a field, at 4:3 (--window=4:3): %s\n",
+              Figure(monitorField.idleMsPer10s, "%.1f ms").c_str());
   std::printf("  wake-ups per 10 s, in the menu: %s\n", Figure(menu.wakeUpsPer10s, "%.0f").c_str());
   std::printf("  wake-ups per 10 s, in a field:  %s (the cursor blinks: 88 edges)\n",
               Figure(field.wakeUpsPer10s, "%.0f").c_str());

@@ -95,9 +95,14 @@ void Console::Operation() {
 
 void Console::ActOnEvents() {
   BackendEvents events = backend_->Poll();
-  if (endRequest_ == 0) endRequest_ = events.endSignal;
+  // The first end request decides how the run ends.
+  if (endRequest_ == 0 && !closeRequested_) {
+    endRequest_ = events.endSignal;
+    closeRequested_ = endRequest_ == 0 && events.closed;
+  }
   if (events.redrawNeeded) redrawNeeded_ = true;
   if (endRequest_ != 0 && !ending_) EndBySignal(endRequest_);
+  if (closeRequested_ && !ending_) EndByClose();
   if (redrawNeeded_) {
     redrawNeeded_ = false;
     shownValid_ = false;
@@ -228,6 +233,12 @@ void Console::EndBySignal(int signal) {
     if (endHook_) endHook_();
   }
   EndAsSignal(signal);
+}
+
+void Console::EndByClose() {
+  ending_ = true;
+  if (endHook_) endHook_();
+  End(0, {});
 }
 
 }  // namespace screen

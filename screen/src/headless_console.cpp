@@ -64,9 +64,11 @@ BackendEvents HeadlessBackend::Poll() {
     requestedEnd_ = endAtSignal_;
     endAtSignal_ = 0;
   }
-  BackendEvents events{.endSignal = requestedEnd_, .redrawNeeded = requestedRedraw_};
+  BackendEvents events{
+      .endSignal = requestedEnd_, .redrawNeeded = requestedRedraw_, .closed = requestedClose_};
   requestedEnd_ = 0;
   requestedRedraw_ = false;
+  requestedClose_ = false;
   return events;
 }
 

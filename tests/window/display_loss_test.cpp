@@ -27,6 +27,8 @@
 #include "app/program.h"
 #include "host/system_file_io.h"
 #include "key_wait_window.h"
+#include "private_x_server.h"
+#include "program_in_window.h"
 #include "sdl_events.h"
 #include "support/expected_form_file.h"
 #include "support/scratch_dir.h"
@@ -40,47 +42,6 @@ namespace window {
 namespace {
 
 using namespace std::chrono_literals;
-
-// An X server of the test's own, on a display number it picks itself.
-class PrivateXServer {
- public:
-  PrivateXServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             "800x600x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    // Xvfb writes its display number once it takes clients.
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (!number.empty()) display_ = ":" + number;
-  }
-  ~PrivateXServer() {
-    Kill();
-    if (pid_ > 0) waitpid(pid_, nullptr, 0);
-  }
-  PrivateXServer(const PrivateXServer&) = delete;
-  PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-  // Empty when the server did not start.
-  const std::string& display() const { return display_; }
-  pid_t pid() const { return pid_; }
-  void Kill() const {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-  }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The window with a user who types each step once the program waits for a
 // key with every key before taken; when the steps are done, `loss` takes
@@ -106,7 +67,7 @@ class UserThenLoss : public KeyWaitWindow {
 };
 
 // The child's exit codes for a setup that failed, before the run.
-constexpr int kNoSdl = 89, kNoVideo = 90, kNoWindow = 91, kReturned = 92, kNoOtherClient = 93;
+constexpr int kReturned = 92, kNoOtherClient = 93;
 
 // Another client of `display`: does `act` to every window the program has
 // shown (the children of the root: no window manager runs).
@@ -137,17 +98,8 @@ std::optional<int> RunUntilTheDisplayGoes(const std::filesystem::path& dir,
       setrlimit(RLIMIT_CORE, &noCore);
       setenv("SDL_VIDEODRIVER", "x11", 1);
       setenv("DISPLAY", server.display().c_str(), 1);
-      if (!LoadSdl(nullptr)) _exit(kNoSdl);
-      SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) _exit(kNoVideo);
-      auto* backend = new UserThenLoss(std::move(steps), std::move(loss));
-      if (!backend->Open(nullptr)) _exit(kNoWindow);
-      auto* console = new screen::Console(std::unique_ptr<screen::ConsoleBackend>(backend));
-      static screen::ConsoleBinding binding(*console);
-      static host::SystemFileIo systemFiles;
-      static const app::FormFileIo formFileIo{systemFiles};
-      console->SetEndHook([] { app::SaveMarkedFormsUnattended(formFileIo); });
-      app::RunProgram(formFileIo);
+      StartVideoOrExit();
+      RunProgramInWindow(new UserThenLoss(std::move(steps), std::move(loss)));
     } catch (...) {
     }
     _exit(kReturned);

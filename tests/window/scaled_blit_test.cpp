@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "paint_picture.h"
+
 namespace window {
 namespace {
 
@@ -24,7 +26,7 @@ TEST(PlacePicture, WholeMultiplesCentredWhereThereIsRoomElseTheWholePictureScale
       {{900, 300}, {180, 0, 540, 300}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(PlacePicture(c.window), c.place) << c.window.width << "x" << c.window.height;
+    EXPECT_EQ(PlacePicture(c.window, false), c.place) << c.window.width << "x" << c.window.height;
   }
 }
 
@@ -42,19 +44,14 @@ struct Window {
   WindowPixels out;
 };
 
-void Paint(vga::VgaImage& image, int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  std::uint8_t* p = image.rgba.data() + (std::size_t(y) * vga::kImageWidth + x) * 4;
-  p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-}
-
 TEST(BlitScaled, DrawsOnlyTheChangedCellAtItsScaledPlace) {
   vga::VgaImage image;
   std::memset(image.rgba.data(), 0, image.rgba.size());
   Paint(image, 9, 16, 0xAA, 0x55, 0x00);   // the top left pixel of cell (2, 2)
   Paint(image, 17, 31, 0x00, 0x00, 0xAA);  // its bottom right pixel
   Window w({1500, 900});
-  const PicturePlace place = PlacePicture(w.out.size);
-  const PicturePlace drawn = BlitScaled(image, {9, 16, 9, 16}, place, w.out);
+  const PictureScaling scaling = ScalePicture(w.out.size, false);
+  const PicturePlace drawn = BlitScaled(image, {9, 16, 9, 16}, scaling, w.out);
   EXPECT_EQ(drawn, (PicturePlace{30 + 18, 50 + 32, 18, 32}));
   for (int y = 0; y < 900; ++y) {
     for (int x = 0; x < 1500; ++x) {
@@ -73,8 +70,9 @@ TEST(BlitScaled, ScaledDownTheWholePictureFillsItsPlaceAndNothingElse) {
     for (int x = 0; x < vga::kImageWidth; ++x) Paint(image, x, y, 0xFF, 0xFF, 0x55);
   }
   Window w({500, 300});
-  const PicturePlace place = PlacePicture(w.out.size);
-  EXPECT_EQ(BlitScaled(image, vga::kWholePicture, place, w.out), place);
+  const PictureScaling scaling = ScalePicture(w.out.size, false);
+  const PicturePlace& place = scaling.place;
+  EXPECT_EQ(BlitScaled(image, vga::kWholePicture, scaling, w.out), place);
   for (int y = 0; y < 300; ++y) {
     for (int x = 0; x < 500; ++x) {
       const bool inside = y >= place.y && y < place.y + place.height;

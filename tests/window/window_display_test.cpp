@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dummy_video_test.h"
 #include "screen/machine.h"
 #include "screen/snapshot.h"
 #include "window/sdl_display.h"
@@ -16,35 +17,14 @@
 namespace window {
 namespace {
 
-class WindowDisplayTest : public ::testing::Test {
+class WindowDisplayTest : public DummyVideoTest {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    sdlUp_ = LoadSdl(&why_);
-    if (!sdlUp_) return;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdlUp_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (!sdlUp_) why_ = SDL_GetError();
-  }
-  static void TearDownTestSuite() {
-    if (sdlUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  void SetUp() override {
-    if (!sdlUp_) GTEST_SKIP() << "SDL's dummy video driver cannot start: " << why_;
-  }
-
   static PictureSize WindowSize(const SdlDisplay& display) {
     PictureSize size;
     SDL_GetWindowSize(SDL_GetWindowFromID(display.WindowId()), &size.width, &size.height);
     return size;
   }
-
-  static bool sdlUp_;
-  static std::string why_;
 };
-
-bool WindowDisplayTest::sdlUp_ = false;
-std::string WindowDisplayTest::why_;
 
 TEST_F(WindowDisplayTest, ItNeverShrinksBelowThePicture) {
   for (bool monitorAspect : {false, true}) {

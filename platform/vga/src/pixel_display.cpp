@@ -45,7 +45,14 @@ PixelRect PixelDisplay::Blink(std::int64_t frame) {
   if (!shown_) return {};
   BlinkPhase phase = ShownBlinkPhase(*shown_, frame);
   if (phase == phase_) return {};
-  return Draw(*shown_, phase);
+  if (phase.blinkingTextOn != phase_.blinkingTextOn) return Draw(*shown_, phase);
+  // The cursor alone blinks (a field waiting for a key, 8.8 times a
+  // second): its cell is drawn again in the picture, not the whole of it.
+  phase_ = phase;
+  const int column = shown_->cursor.column - 1, row = shown_->cursor.row - 1;
+  if (column < 0 || column >= screen::kColumns || row < 0 || row >= screen::kRows) return {};
+  RenderCell(*shown_, phase, column, row, images_[current_]);
+  return {column * kCellWidth, row * kCellHeight, kCellWidth, kCellHeight};
 }
 
 Nanos PixelDisplay::NextBlinkChange(Nanos now) const {

@@ -57,40 +57,63 @@ std::optional<std::int64_t> NextBlinkChange(const screen::Snapshot& snapshot, st
   return (frame / period + 1) * period;
 }
 
-void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image) {
+namespace {
+
+// What every cell of one picture is drawn with.
+struct CellPen {
   Colours colours;
+  std::optional<CursorLines> cursor;  // its lines, when it is shown
+};
+
+CellPen PenOf(const screen::Snapshot& snapshot, BlinkPhase phase) {
+  CellPen pen;
   for (int c = 0; c < 16; ++c) {
     screen::Rgb8 rgb = screen::TextColourRgb(snapshot.dac, c);
-    colours[c] = {rgb.red, rgb.green, rgb.blue, 255};
+    pen.colours[c] = {rgb.red, rgb.green, rgb.blue, 255};
   }
-  const std::optional<CursorLines> cursor =
-      phase.cursorOn ? CursorLinesOfShape(snapshot.cursor.shape) : std::nullopt;
-  for (int row = 0; row < screen::kRows; ++row) {
-    for (int column = 0; column < screen::kColumns; ++column) {
-      std::size_t at = std::size_t(row) * screen::kRowBytes + std::size_t(column) * 2;
-      std::uint8_t glyph = snapshot.video[at];
-      std::uint8_t attr = snapshot.video[at + 1];
-      const Rgba& fg = colours[attr & 0x0F];
-      // With blink enabled, bit 7 is blink, not a bright background.
-      const Rgba& bg = colours[(attr >> 4) & 0x07];
-      bool hidden = (attr & 0x80) != 0 && !phase.blinkingTextOn;
-      bool cursorHere = cursor.has_value() && snapshot.cursor.column == column + 1 &&
-                        snapshot.cursor.row == row + 1;
-      const GlyphRows& rows = kCp437Font[glyph];
-      int x = column * kCellWidth;
-      for (int line = 0; line < kCellHeight; ++line) {
-        std::uint8_t bits = hidden ? 0 : rows[line];
-        // The cursor lights its lines across the whole cell, in the
-        // foreground colour, whatever the glyph and its blinking.
-        if (cursorHere && line >= cursor->first && line <= cursor->last) {
-          DrawCellLine(image, x, row * kCellHeight + line, 0xFF, true, fg, bg);
-        } else {
-          DrawCellLine(image, x, row * kCellHeight + line, bits, RepeatsEighthColumn(glyph), fg,
-                       bg);
-        }
-      }
+  if (phase.cursorOn) pen.cursor = CursorLinesOfShape(snapshot.cursor.shape);
+  return pen;
+}
+
+void DrawCell(const screen::Snapshot& snapshot, BlinkPhase phase, const CellPen& pen, int column,
+              int row, VgaImage& image) {
+  std::size_t at = std::size_t(row) * screen::kRowBytes + std::size_t(column) * 2;
+  std::uint8_t glyph = snapshot.video[at];
+  std::uint8_t attr = snapshot.video[at + 1];
+  const Rgba& fg = pen.colours[attr & 0x0F];
+  // With blink enabled, bit 7 is blink, not a bright background.
+  const Rgba& bg = pen.colours[(attr >> 4) & 0x07];
+  bool hidden = (attr & 0x80) != 0 && !phase.blinkingTextOn;
+  bool cursorHere = pen.cursor.has_value() && snapshot.cursor.column == column + 1 &&
+                    snapshot.cursor.row == row + 1;
+  const GlyphRows& rows = kCp437Font[glyph];
+  int x = column * kCellWidth;
+  for (int line = 0; line < kCellHeight; ++line) {
+    std::uint8_t bits = hidden ? 0 : rows[line];
+    // The cursor lights its lines across the whole cell, in the
+    // foreground colour, whatever the glyph and its blinking.
+    if (cursorHere && line >= pen.cursor->first && line <= pen.cursor->last) {
+      DrawCellLine(image, x, row * kCellHeight + line, 0xFF, true, fg, bg);
+    } else {
+      DrawCellLine(image, x, row * kCellHeight + line, bits, RepeatsEighthColumn(glyph), fg, bg);
     }
   }
+}
+
+}  // namespace
+
+void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage& image) {
+  const CellPen pen = PenOf(snapshot, phase);
+  for (int row = 0; row < screen::kRows; ++row) {
+    for (int column = 0; column < screen::kColumns; ++column) {
+      DrawCell(snapshot, phase, pen, column, row, image);
+    }
+  }
+}
+
+void RenderCell(const screen::Snapshot& snapshot, BlinkPhase phase, int column, int row,
+                VgaImage& image) {
+  DrawCell(snapshot, phase, PenOf(snapshot, phase), column, row, image);
 }
 
 VgaImage RenderSnapshot(const screen::Snapshot& snapshot) {

@@ -1,7 +1,7 @@
 #include "window/sdl_display.h"
 
-#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "window/scaled_blit.h"
 #include "window/sdl_library.h"
@@ -10,8 +10,6 @@
 namespace window {
 
 SdlDisplay::~SdlDisplay() {
-  if (texture_ != nullptr) Sdl().DestroyTexture(texture_);
-  if (renderer_ != nullptr) Sdl().DestroyRenderer(renderer_);
   if (window_ != nullptr) Sdl().DestroyWindow(window_);
 }
 
@@ -30,7 +28,10 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
   PictureSize logical = LogicalPicture(monitorAspect);
   Sdl().SetWindowMinimumSize(window_, logical.width, logical.height);
   // The frame is known once the window manager has framed the window: a
-  // size that runs off the usable area with it is made smaller.
+  // size that runs off the usable area with it is made smaller. A manager
+  // states the frame before it maps the window, so its word is in the
+  // events already there when the window is up.
+  Sdl().PumpEvents();
   int top = 0, left = 0, bottom = 0, right = 0;
   if (Sdl().GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
     PictureSize framed =
@@ -40,32 +41,21 @@ bool SdlDisplay::Open(bool monitorAspect, std::string* whyNot) {
       Sdl().SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
   }
-  if (!monitorAspect) {
-    // The window system's own pixels (shared memory on X11), not a texture
-    // behind the surface: a changed rectangle costs its pixels alone.
+  // On X11 the window system's own pixels (shared memory), not a GL
+  // texture behind the surface, which would cost a GL context at start and
+  // a copy of the whole window at every change. Other desktops have no such
+  // pixels: SDL puts the surface on a texture of its own there.
+  const char* driver = Sdl().GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
     Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Surface* surface = Sdl().GetWindowSurface(window_);
-    surfaceRoute_ = surface != nullptr && surface->format->BytesPerPixel == 4;
-    if (surfaceRoute_) {
-      DrawOnSurface({}, true);
-      return true;
-    }
   }
-  renderer_ = Sdl().CreateRenderer(window_, -1, 0);
-  if (renderer_ == nullptr) return fail("cannot draw in the window");
-  // Whole multiples only, with black bars round them: every VGA pixel the
-  // same size.
-  Sdl().RenderSetLogicalSize(renderer_, logical.width, logical.height);
-  Sdl().RenderSetIntegerScale(renderer_, SDL_TRUE);
-  // Crisp pixels at square aspect; the 4:3 stretch of 400 lines to 540 is
-  // smoothed, as a monitor's beam was.
-  Sdl().SetHint(SDL_HINT_RENDER_SCALE_QUALITY, monitorAspect ? "linear" : "nearest");
-  texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                 vga::kImageWidth, vga::kImageHeight);
-  if (texture_ == nullptr) return fail("cannot make the picture's texture");
-  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  Sdl().RenderClear(renderer_);
-  Sdl().RenderPresent(renderer_);
+  SDL_Surface* surface = Sdl().GetWindowSurface(window_);
+  if (surface == nullptr) return fail("cannot draw in the window");
+  if (surface->format->BytesPerPixel != 4) {
+    if (whyNot != nullptr) *whyNot = "cannot draw in the window: its pixels are not 32-bit";
+    return false;
+  }
+  // Nothing is drawn yet: the first picture fills the whole window.
   return true;
 }
 
@@ -77,14 +67,20 @@ void SdlDisplay::DrawOnSurface(const vga::PixelRect& changed, bool whole) {
                    surface->pitch,
                    {surface->w, surface->h},
                    {f.Rshift, f.Gshift, f.Bshift, f.Amask}};
-  const PicturePlace place = PlacePicture(out.size);
+  if (scaledFor_ != out.size || scaling_.sourceRow.empty()) {
+    // A surface of a new size holds nothing yet, whatever the event that
+    // says so still waits in the queue.
+    scaling_ = ScalePicture(out.size, monitorAspect_);
+    scaledFor_ = out.size;
+    whole = true;
+  }
   PicturePlace drawn;
   if (whole) {
-    ClearPixels(out);
+    ClearPixels(out, image_ != nullptr ? scaling_.place : PicturePlace{});
     drawn = {0, 0, surface->w, surface->h};
   }
   if (image_ != nullptr) {
-    PicturePlace picture = BlitScaled(*image_, whole ? vga::kWholePicture : changed, place, out);
+    PicturePlace picture = BlitScaled(*image_, whole ? vga::kWholePicture : changed, scaling_, out);
     if (!whole) drawn = picture;
   }
   if (drawn.width <= 0 || drawn.height <= 0) return;
@@ -94,38 +90,17 @@ void SdlDisplay::DrawOnSurface(const vga::PixelRect& changed, bool whole) {
 
 void SdlDisplay::Show(const vga::VgaImage& image, const vga::PixelRect& changed) {
   if (changed.empty()) return;
-  if (surfaceRoute_) {
-    image_ = &image;
-    DrawOnSurface(changed, false);
-    return;
-  }
-  // Only the part that changed goes to the texture, which keeps the rest.
-  const SDL_Rect rect{changed.x, changed.y, changed.width, changed.height};
-  const std::uint8_t* first =
-      image.rgba.data() + (std::size_t(changed.y) * vga::kImageWidth + changed.x) * 4;
-  Sdl().UpdateTexture(texture_, &rect, first, vga::kImageWidth * 4);
-  Repaint();
+  image_ = &image;
+  DrawOnSurface(changed, false);
 }
 
 void SdlDisplay::Repaint() {
-  if (surfaceRoute_) {
-    DrawOnSurface({}, true);
-    return;
-  }
-  Sdl().RenderClear(renderer_);
-  Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
-  Sdl().RenderPresent(renderer_);
+  if (image_ == nullptr) return;  // the first picture draws it all
+  DrawOnSurface({}, true);
 }
 
-void SdlDisplay::Resized(int width, int height) {
-  if (surfaceRoute_) {
-    Repaint();  // the new surface is drawn anew: it may hold anything
-    return;
-  }
-  // Below the picture's own size whole multiples would crop it.
-  Sdl().RenderSetIntegerScale(
-      renderer_, FitsWholeMultiples({width, height}, monitorAspect_) ? SDL_TRUE : SDL_FALSE);
-  Repaint();
+void SdlDisplay::Resized() {
+  Repaint();  // the new surface is drawn anew: it may hold anything
 }
 
 void SdlDisplay::SetTitle(const std::string& title) {

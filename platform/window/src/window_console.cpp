@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "window/display_loss.h"
 #include "window/final_title.h"
@@ -70,8 +71,9 @@ screen::BackendEvents WindowBackend::Poll() {
   if (int signal = endSignals_.EndRequest()) NoteEndRequest(signal);
   SDL_Event event;
   while (Sdl().PollEvent(&event) != 0) HandleEvent(event);
-  screen::BackendEvents events{.endSignal = endRequest_};
+  screen::BackendEvents events{.endSignal = endRequest_, .closed = closeRequested_};
   endRequest_ = 0;
+  closeRequested_ = false;
   return events;
 }
 
@@ -83,19 +85,19 @@ bool WindowBackend::Read(screen::KeyQueue& keys) {
   return true;
 }
 
-void WindowBackend::NoteEndRequest(int signal, bool byClose) {
-  // The core acts on the first request only: it decides how the run ends.
-  if (!anyEndNoted_) {
-    anyEndNoted_ = true;
-    endByClose_ = byClose;
-  }
-  if (endRequest_ == 0) endRequest_ = signal;
+// The core acts on the first request only: it decides how the run ends.
+void WindowBackend::NoteEndRequest(int signal) {
+  if (!std::exchange(anyEndNoted_, true)) endRequest_ = signal;
+}
+
+void WindowBackend::NoteClose() {
+  if (!std::exchange(anyEndNoted_, true)) closeRequested_ = true;
 }
 
 void WindowBackend::HandleWindowChange(const SDL_WindowEvent& event) {
   // The texture still holds the picture: the window draws it again.
   if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-    display_.Resized(event.data1, event.data2);
+    display_.Resized();
   } else if (event.event == SDL_WINDOWEVENT_EXPOSED && pixels_.HasPicture()) {
     display_.Repaint();
   }
@@ -108,13 +110,13 @@ WindowBackend::EventKind WindowBackend::HandleEvent(const SDL_Event& event) {
   }
   switch (event.type) {
     case SDL_QUIT:
-      // Closing the window goes the way a hang-up goes (the end hook saves
-      // the marked forms), but ends the run as the user's own end.
-      NoteEndRequest(screen::kHangUpSignal, true);
+      // The user's own end: the end hook saves the marked forms, then the
+      // run ends with 0.
+      NoteClose();
       return EventKind::Report;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-        NoteEndRequest(screen::kHangUpSignal, true);
+        NoteClose();
         return EventKind::Report;
       }
       HandleWindowChange(event.window);
@@ -190,11 +192,6 @@ void WindowBackend::PutBack(const host::ProcessEnd& end) {
     KeepFinalScreen(kFinalScreenTime);
   }
   Sdl().Quit();
-}
-
-void WindowBackend::EndBySignal(int signal) {
-  if (!DisplayLost() && endByClose_ && signal == screen::kHangUpSignal) End(0, {});
-  ProcessBackend::EndBySignal(signal);
 }
 
 }  // namespace window

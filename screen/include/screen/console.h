@@ -124,6 +124,8 @@ class Console {
   void FinalShow();
   [[noreturn]] void End(int code, std::string_view report);
   [[noreturn]] void EndAsSignal(int signal);
+  // The user closed the console's display: the end hook, then a normal end.
+  [[noreturn]] void EndByClose();
 
   std::unique_ptr<ConsoleBackend> backend_;
   Machine machine_;
@@ -144,6 +146,7 @@ class Console {
   static constexpr Nanos kNoDeadline = -1;
   Nanos waitChainDeadline_ = kNoDeadline;  // of the last Wait, while only writes followed
   int endRequest_ = 0;
+  bool closeRequested_ = false;  // the first end request was a close
   bool redrawNeeded_ = false;
   bool inputGone_ = false;
   bool finalShowDone_ = false;

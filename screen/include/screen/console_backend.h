@@ -14,18 +14,21 @@
 namespace screen {
 
 // The end requests a backend reports, by their POSIX signal numbers: a
-// closed window or tab is a hang-up too.
+// closed tab is a hang-up too.
 inline constexpr int kHangUpSignal = 1;      // SIGHUP
 inline constexpr int kTerminateSignal = 15;  // SIGTERM
 
 // What happened outside the program since the last poll.
 struct BackendEvents {
-  // A hang-up (closed window, tab or terminal) or termination request, by
+  // A hang-up (closed tab or terminal) or termination request, by
   // its signal number; 0 for none.
   int endSignal = 0;
   // What the backend showed is gone (resize, continue after a stop): the
   // next scan-out draws the whole picture, at once.
   bool redrawNeeded = false;
+  // The user closed what shows the console (the window): the user's own
+  // end, with the marked forms saved by the end hook and status 0.
+  bool closed = false;
 };
 
 class ConsoleBackend {

@@ -54,6 +54,7 @@ class HeadlessBackend final : public ConsoleBackend {
     endAtSignal_ = signal;
   }
   void RequestRedraw() { requestedRedraw_ = true; }
+  void RequestClose() { requestedClose_ = true; }
   void RefuseShowsUntil(Nanos at) { refuseUntil_ = at; }
   void OnKeyWait(std::function<void()> before, std::function<void()> after) {
     beforeKeyWait_ = std::move(before);
@@ -97,6 +98,7 @@ class HeadlessBackend final : public ConsoleBackend {
   Nanos endAt_ = 0;
   int endAtSignal_ = 0;  // 0 once reported
   bool requestedRedraw_ = false;
+  bool requestedClose_ = false;
   Nanos refuseUntil_ = 0;
   bool refused_ = false;  // a picture was refused and the link has not freed since
   std::vector<Snapshot> frames_;
@@ -132,6 +134,8 @@ class HeadlessConsole : public Console {
   // The same, once the virtual clock reaches `at` (a sleep wakes for it).
   void RequestEndAt(Nanos at, int signal) { backend_.RequestEndAt(at, signal); }
   void RequestRedraw() { backend_.RequestRedraw(); }
+  // The user closes the display (a window) at the core's next poll.
+  void RequestClose() { backend_.RequestClose(); }
   // Show refuses every picture until the clock reaches `at` (a link that
   // cannot take more until then); a sleep after a refusal wakes at `at`,
   // as a terminal's does when its link can take more.

@@ -38,4 +38,9 @@ void RenderSnapshot(const screen::Snapshot& snapshot, BlinkPhase phase, VgaImage
 // The same, in the blink phase of the snapshot's frame.
 VgaImage RenderSnapshot(const screen::Snapshot& snapshot);
 
+// Draws only the cell at 0-based (`column`, `row`) of `snapshot` into
+// `image`, as RenderSnapshot draws it in `phase`.
+void RenderCell(const screen::Snapshot& snapshot, BlinkPhase phase, int column, int row,
+                VgaImage& image);
+
 }  // namespace vga

@@ -1,12 +1,16 @@
 #pragma once
 
 // The VGA picture drawn into a window's own 32-bit pixels, scaled by
-// nearest pixel: whole multiples centred with black bars where the window
-// has room, the whole picture scaled down where it has not. Only the part
-// of the window that shows a changed rectangle of the picture is drawn, so
-// a blink costs one cell's pixels, not the window's.
+// nearest pixel: whole multiples of the logical picture (720x400, or
+// 720x540 at a 4:3 monitor's aspect) centred with black bars where the
+// window has room, the whole picture scaled down where it has not. Each
+// window column and row shows one picture column and row, looked up in a
+// map made once for the window's size. Only the part of the window that
+// shows a changed rectangle of the picture is drawn, so a blink costs one
+// cell's pixels, not the window's.
 
 #include <cstdint>
+#include <vector>
 
 #include "vga/pixel_display.h"
 #include "vga/vga_image.h"
@@ -20,8 +24,18 @@ struct PicturePlace {
   friend constexpr bool operator==(const PicturePlace&, const PicturePlace&) = default;
 };
 
-// The place of a kImageWidth x kImageHeight picture in a window of `window`.
-PicturePlace PlacePicture(PictureSize window);
+// The place of the logical picture in a window of `window`.
+PicturePlace PlacePicture(PictureSize window, bool monitorAspect);
+
+// The picture's place in one window size, and the picture pixel that each
+// column and row of the place shows.
+struct PictureScaling {
+  PicturePlace place;
+  std::vector<int> sourceColumn;  // place.width entries, 0-719, never decreasing
+  std::vector<int> sourceRow;     // place.height entries, 0-399, never decreasing
+};
+
+PictureScaling ScalePicture(PictureSize window, bool monitorAspect);
 
 // How a colour is packed into a 32-bit window pixel.
 struct PixelLayout {
@@ -37,12 +51,14 @@ struct WindowPixels {
   PixelLayout layout;
 };
 
-// Draws `changed` (picture pixels) of `image` at `place` into `out`, and
-// returns the window rectangle it drew (empty when none of it shows).
+// Draws `changed` (picture pixels) of `image` as `scaling` places it into
+// `out`, and returns the window rectangle it drew (empty when none of it
+// shows).
 PicturePlace BlitScaled(const vga::VgaImage& image, const vga::PixelRect& changed,
-                        const PicturePlace& place, WindowPixels& out);
+                        const PictureScaling& scaling, WindowPixels& out);
 
-// Black over the whole window.
-void ClearPixels(WindowPixels& out);
+// Black over the whole window but `keep` (the picture, about to be drawn
+// over anyway: a window's first picture touches its pixels once).
+void ClearPixels(WindowPixels& out, const PicturePlace& keep = {});
 
 }  // namespace window

@@ -1,12 +1,11 @@
 #pragma once
 
-// The window itself: an SDL window, its renderer and the streaming texture
-// the VGA picture goes into. Letterboxed at integer scales when resized;
-// never smaller than the picture where the window manager keeps the
-// minimum size, and scaled down whole where a window is smaller anyway.
-// At square pixels the window's own surface takes the picture, scaled by
-// our blit, and only the changed rectangles go to the screen; the 4:3
-// stretch, smoothed, goes through a renderer and its texture.
+// The window itself: an SDL window whose own surface takes the VGA
+// picture, scaled by our blit, with only the changed rectangles sent to the
+// screen. Letterboxed at integer scales when resized; never smaller than
+// the picture where the window manager keeps the minimum size, and scaled
+// down whole where a window is smaller anyway. The 4:3 stretch is the same
+// blit with rows shown once or twice, as the scan lines fall.
 
 #include <SDL.h>
 
@@ -14,6 +13,7 @@
 
 #include "vga/pixel_display.h"
 #include "vga/vga_image.h"
+#include "window/scaled_blit.h"
 
 namespace window {
 
@@ -31,21 +31,21 @@ class SdlDisplay {
   void Show(const vga::VgaImage& image, const vga::PixelRect& changed);
   // Shows the last picture again (after the window was uncovered or resized).
   void Repaint();
-  // The window's inside is now `width` x `height`.
-  void Resized(int width, int height);
+  // The window's inside has a new size.
+  void Resized();
   void ToggleFullScreen();
   void SetTitle(const std::string& title);
   Uint32 WindowId() const;
 
  private:
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
   bool monitorAspect_ = false;
-  // The surface route: the picture last shown (the pixel display's, which
-  // outlives this) and whether the window already shows it all.
-  bool surfaceRoute_ = false;
+  // The picture last shown (the pixel display's, which outlives this).
   const vga::VgaImage* image_ = nullptr;
+  // For the surface's size, made anew when it changes; until then (and at
+  // first) the window's pixels may hold anything, so all of it is drawn.
+  PictureScaling scaling_;
+  PictureSize scaledFor_;
   // Draws `changed` of the last picture through the surface, or all of it
   // on black with `whole`.
   void DrawOnSurface(const vga::PixelRect& changed, bool whole);

@@ -13,11 +13,7 @@ namespace window {
 
 // clang-format off
 #define VORLAINE_SDL_FUNCTIONS(X) \
-  X(CreateRenderer) \
-  X(CreateTexture) \
   X(CreateWindow) \
-  X(DestroyRenderer) \
-  X(DestroyTexture) \
   X(DestroyWindow) \
   X(GetCurrentVideoDriver) \
   X(GetDisplayUsableBounds) \
@@ -28,23 +24,17 @@ namespace window {
   X(GetWindowSurface) \
   X(InitSubSystem) \
   X(PollEvent) \
+  X(PumpEvents) \
   X(PushEvent) \
   X(Quit) \
   X(RegisterEvents) \
-  X(RenderClear) \
-  X(RenderCopy) \
-  X(RenderPresent) \
-  X(RenderSetIntegerScale) \
-  X(RenderSetLogicalSize) \
   X(SetHint) \
-  X(SetRenderDrawColor) \
   X(SetWindowFullscreen) \
   X(SetWindowMinimumSize) \
   X(SetWindowPosition) \
   X(SetWindowSize) \
   X(SetWindowTitle) \
   X(StartTextInput) \
-  X(UpdateTexture) \
   X(UpdateWindowSurfaceRects) \
   X(WaitEventTimeout)
 // clang-format on

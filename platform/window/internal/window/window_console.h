@@ -44,8 +44,6 @@ class WindowBackend : public host::ProcessBackend {
   bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;
   screen::BackendEvents Poll() override;
-  // The user's own close ends with 0, as if the run had ended itself.
-  [[noreturn]] void EndBySignal(int signal) override;
 
   // Keeps showing the last picture, blinking, for `time` or until a key, a
   // click, a close or an end request (reported as a close), whichever
@@ -56,9 +54,10 @@ class WindowBackend : public host::ProcessBackend {
   enum class EventKind { Other, Input, Report };
   EventKind HandleEvent(const SDL_Event& event);
   void PushKeys(std::string_view bytes);
-  // A hang-up or termination request, kept for the next Poll; `byClose`
-  // when it is the window being closed.
-  void NoteEndRequest(int signal, bool byClose = false);
+  // A hang-up or termination request, kept for the next Poll.
+  void NoteEndRequest(int signal);
+  // The window closed by the user, kept for the next Poll.
+  void NoteClose();
   // Redraws after the window was uncovered or resized.
   void HandleWindowChange(const SDL_WindowEvent& event);
   // Draws the last picture again when its blink phase has changed.
@@ -72,10 +71,10 @@ class WindowBackend : public host::ProcessBackend {
   std::filesystem::file_time_type started_ = std::filesystem::file_time_type::clock::now();
   EndSignals endSignals_;
   SdlDisplay display_;
-  vga::PixelDisplay pixels_;  // the last picture, for its blinking
-  int endRequest_ = 0;        // since the last Poll
+  vga::PixelDisplay pixels_;     // the last picture, for its blinking
+  int endRequest_ = 0;           // since the last Poll
+  bool closeRequested_ = false;  // since the last Poll
   bool anyEndNoted_ = false;
-  bool endByClose_ = false;               // the first end request was the window's close
   std::deque<std::uint8_t> pendingKeys_;  // taken from SDL, not yet in the type-ahead buffer
   // The text input SDL sends after a key press that was already a key.
   bool dropNextText_ = false;
