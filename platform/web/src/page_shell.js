@@ -79,8 +79,8 @@
   // to each next edge, computed from the console's frame zero on the
   // timeline both sides share, toggles a one-pixel canvas: the phase never
   // drifts, and the browser draws a frame at an edge only. Where the browser
-  // lets a worker draw the canvas, the blink wakes neither the page nor the
-  // program; elsewhere the same code runs beside the page.
+  // lets a worker draw the canvas, the blink wakes neither the page's script
+  // nor the program; elsewhere the same code runs beside the page.
   function cursorBlinker(scope) {
     let context = null, blink = null, timer = 0, shownEdge = -1;
     function tick() {
@@ -129,14 +129,17 @@
     }
     cursorBlink = blink;
     window.vorlaineCursorClock = [frameZeroMs, frameMs];
-    if (blinker === null && colour === null) return;  // nothing blinks yet
-    if (blinker === null) startBlinker();
-    blinker.send(blink);
+    tellBlinker();
   }
-  // A tab shown again may have had its timers held back: the blink starts
-  // over at once in its phase.
+  // A hidden tab shows no cursor, so its blinker sleeps; shown again, it
+  // starts over at once in its phase.
+  function tellBlinker() {
+    if (blinker === null && cursorBlink.colour === null) return;  // nothing blinks yet
+    if (blinker === null) startBlinker();
+    blinker.send(document.hidden ? { colour: null } : cursorBlink);
+  }
   document.addEventListener('visibilitychange', () => {
-    if (!document.hidden && blinker) blinker.send(cursorBlink);
+    if (cursorBlink) tellBlinker();
   });
   function showCursor(x, y, width, height, rgb, frameZeroMs, frameMs) {
     if (height <= 0) {

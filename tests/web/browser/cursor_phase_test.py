@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The page's cursor blink after what could put it out of step: a tab
-hidden and shown again (its timers held back meanwhile), and a run started
+hidden and shown again (its blinker asleep meanwhile), and a run started
 again, whose console has a clock of its own; and the blink in a browser
 whose workers cannot draw, where the page blinks it itself. Headless
 Chromium through Selenium, as browser_test.py drives it.
@@ -32,7 +32,7 @@ def shown_again(driver, url, expected, downloads):
     driver.execute_script(WATCH_VISIBILITY)
     field_tab = driver.current_window_handle
     driver.switch_to.new_window('tab')
-    time.sleep(3)  # long enough for a hidden tab's timers to be held back
+    time.sleep(3)  # the hidden tab's blinker sleeps; a browser may hold back its timers too
     driver.switch_to.window(field_tab)
     page.check_equal('the field tab\'s visibility', driver.execute_script(
         'return [window.visibilitySeen, document.visibilityState]'),
