@@ -4,10 +4,15 @@
 Usage: web_budgets.py SITE-FOLDER
 
 Prints one table: the size of the module and script, the first frame after
-the page starts loading (served from 127.0.0.1, cache off), and what the tab
+the page starts loading (served from 127.0.0.1, cache off), what the tab
 costs while the program waits for a key (the program's wake-ups, and the CPU
-time of every Chromium process, against the same browser on a blank page).
-Measures only; a missed budget shows as "missed".
+time of every Chromium process), and how far apart the closing credit's
+phases reach the canvas. In a field the page blinks the cursor itself: a
+worker toggles a one-pixel canvas over the screen at each edge of the
+console's blink, so nothing else runs between edges. Two pages with nothing
+else on them give the floor: a blank one, and one whose only content is such
+a canvas toggled the same way at the same rate. Measures only; a missed
+budget shows as "missed".
 """
 
 import functools
@@ -90,6 +95,50 @@ def idle_cost(driver, pids):
     return used, (driver.execute_script('return window.vorlaineWakeUps || 0') - wakeups)
 
 
+# The floor's pages: nothing at all, and a one-pixel canvas toggled by a
+# worker at the cursor's edges (8 frames of the 70 Hz clock), nothing else.
+FLOOR_PAGES = {
+    'blank.html': '<!DOCTYPE html><title>blank</title>',
+    'blink.html': """<!DOCTYPE html><title>blink</title>
+<canvas id="c" width="1" height="1" style="width:18px;height:4px"></canvas><script>
+const source = `onmessage = (event) => {
+  const context = event.data.getContext('2d'), edgeMs = 8 * 1000 / 70.086;
+  context.fillStyle = '#aaa';
+  (function tick() {
+    const edge = Math.floor(performance.now() / edgeMs);
+    context.clearRect(0, 0, 1, 1);
+    if (edge % 2 === 0) context.fillRect(0, 0, 1, 1);
+    setTimeout(tick, Math.ceil((edge + 1) * edgeMs - performance.now()));
+  })();
+};`;
+const worker = new Worker(URL.createObjectURL(new Blob([source])));
+const canvas = document.getElementById('c').transferControlToOffscreen();
+worker.postMessage(canvas, [canvas]);
+</script>""",
+}
+
+# The times and rectangles of the page's puts on its canvas.
+RECORD_PUTS = """
+window.benchPuts = [];
+const put = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  window.benchPuts.push([performance.now(), args[4], args[6]]);  // time, top, height
+  return put.apply(this, args);
+};
+"""
+CREDIT_ROWS = [(0, 16)] * 4 + [(16, 16)] * 4  # each line in four phases, at the top
+
+
+def credit_gaps(puts):
+    """The gaps between the credit's phases as the page put them on the
+    canvas, the last puts of the run; None when the run did not end so. (The
+    cleared screen before them looks like the faded one: nothing to put.)"""
+    last = puts[-len(CREDIT_ROWS):]
+    if [(top, height) for _, top, height in last] != CREDIT_ROWS:
+        return None
+    return [b[0] - a[0] for a, b in zip(last, last[1:])]
+
+
 PAGE_FILES = ['index.html', 'vorlaine-appgen.js', 'vorlaine-appgen.wasm']
 GZIP_BUDGET = 60000
 
@@ -112,6 +161,13 @@ def main():
         ('127.0.0.1', 0), functools.partial(QuietHandler, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     url = 'http://127.0.0.1:%d/index.html' % server.server_address[1]
+    floor_site = tempfile.mkdtemp(prefix='vorlaine-floor-')
+    for name, text in FLOOR_PAGES.items():
+        with open(os.path.join(floor_site, name), 'w') as f:
+            f.write(text)
+    floor_server = http.server.ThreadingHTTPServer(
+        ('127.0.0.1', 0), functools.partial(QuietHandler, directory=floor_site))
+    threading.Thread(target=floor_server.serve_forever, daemon=True).start()
     profile = tempfile.mkdtemp(prefix='vorlaine-chromium-')
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which('chromium') or '/usr/bin/chromium'
@@ -136,13 +192,25 @@ def main():
         ActionChains(driver).send_keys(Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER).perform()
         time.sleep(3)  # the form has dropped in: a field waits, its cursor blinking
         field_cpu, field_wakeups = idle_cost(driver, pids)
-        driver.get('about:blank')
-        time.sleep(2)
-        blank_cpu, _ = idle_cost(driver, descendants(service.process.pid))
+        # Out of the form and the menu, a key on the saving screen: the
+        # fade and the credit.
+        driver.execute_script(RECORD_PUTS)
+        ActionChains(driver).send_keys(Keys.ESCAPE, Keys.ESCAPE).perform()
+        time.sleep(1)
+        ActionChains(driver).send_keys(' ').perform()
+        wait(lambda: driver.execute_script('return document.body.dataset.exitCode') == '0')
+        gaps = credit_gaps(driver.execute_script('return window.benchPuts'))
+        floor = {}
+        for name in FLOOR_PAGES:
+            driver.get('http://127.0.0.1:%d/%s' % (floor_server.server_address[1], name))
+            time.sleep(3)
+            floor[name], _ = idle_cost(driver, descendants(service.process.pid))
     finally:
         driver.quit()
         server.shutdown()
+        floor_server.shutdown()
         shutil.rmtree(profile, ignore_errors=True)
+        shutil.rmtree(floor_site, ignore_errors=True)
 
     def verdict(ok):
         return 'met' if ok else '**missed**'
@@ -156,14 +224,23 @@ def main():
     print('| first frame after the page starts loading (median of %d, min %.0f, max %.0f) '
           '| %.0f ms | <= 50 ms | %s |' % (LOADS, min(firsts), max(firsts), first,
                                            verdict(first <= 50)))
+    blank, blink = floor['blank.html'], floor['blink.html']
     print('| waiting in the menu, per %d s: wake-ups; CPU of the tab / of all Chromium '
           '(a blank page: %.0f / %.0f ms) | %d; %.0f / %.0f ms | no wake-up | %s |' %
-          (IDLE_SECONDS, blank_cpu[0], blank_cpu[1], menu_wakeups, menu_cpu[0], menu_cpu[1],
+          (IDLE_SECONDS, blank[0], blank[1], menu_wakeups, menu_cpu[0], menu_cpu[1],
            verdict(menu_wakeups == 0)))
     print('| waiting in a field (the page blinks the cursor every 8 frames), per %d s: wake-ups; '
-          'CPU of the tab / of all Chromium | %d; %.0f / %.0f ms | <= 10 wake-ups; tab <= 30 ms '
-          '| %s |' % (IDLE_SECONDS, field_wakeups, field_cpu[0], field_cpu[1],
+          'CPU of the tab / of all Chromium (a page with only a one-pixel canvas blinking the '
+          'same way: %.0f / %.0f ms) | %d; %.0f / %.0f ms | <= 10 wake-ups; tab <= 30 ms '
+          '| %s |' % (IDLE_SECONDS, blink[0], blink[1], field_wakeups, field_cpu[0], field_cpu[1],
                      verdict(field_wakeups <= 10 and field_cpu[0] <= 30)))
+    if gaps is None:
+        print('| the closing credit\'s phases, apart | not measured (the run did not end with the '
+              'credit) | 50 +- 1 ms | **missed** |')
+    else:
+        print('| the closing credit\'s phases, apart (two lines, four phases each) | %s ms '
+              '| 50 +- 1 ms | %s |' % (' '.join('%.1f' % g for g in gaps),
+                                      verdict(all(abs(g - 50) <= 1 for g in gaps))))
     return 0
 
 

@@ -75,14 +75,76 @@
   window.vorlaineLastPut = null;
 
   // The cursor over the canvas, blinked by the page: lit for the first 8
-  // frames of every 16 of the console's clock, as the VGA blinks it. The
-  // animation's start is set on the document's timeline, whose origin is
-  // performance.now()'s: the phase holds however late the page draws.
+  // frames of every 16 of the console's clock, as the VGA blinks it. A timer
+  // to each next edge, computed from the console's frame zero on the
+  // timeline both sides share, toggles a one-pixel canvas: the phase never
+  // drifts, and the browser draws a frame at an edge only. Where the browser
+  // lets a worker draw the canvas, the blink wakes neither the page's script
+  // nor the program; elsewhere the same code runs beside the page.
+  function cursorBlinker(scope) {
+    let context = null, blink = null, timer = 0, shownEdge = -1;
+    function tick() {
+      const since = performance.timeOrigin + performance.now() - blink.zero;
+      const edge = Math.floor(since / blink.edgeMs);
+      if (edge !== shownEdge) {
+        shownEdge = edge;
+        context.clearRect(0, 0, 1, 1);
+        if (edge % 2 === 0) context.fillRect(0, 0, 1, 1);
+      }
+      timer = setTimeout(tick, Math.ceil((edge + 1) * blink.edgeMs - since));
+    }
+    scope.onmessage = (event) => {
+      blink = event.data;
+      if (blink.canvas) context = blink.canvas.getContext('2d');
+      clearTimeout(timer);
+      shownEdge = -1;
+      context.clearRect(0, 0, 1, 1);
+      if (blink.colour === null) return;  // hidden: nothing to wake for
+      context.fillStyle = blink.colour;
+      tick();
+    };
+  }
   const cursorMark = document.getElementById('cursor');
-  let cursorBlink = null;
+  // Started with the first cursor, so that the first picture waits for no
+  // worker.
+  let blinker = null;
+  function startBlinker() {
+    blinker = {};
+    if (cursorMark.transferControlToOffscreen && window.Worker) {
+      const worker = new Worker(URL.createObjectURL(new Blob(['(' + cursorBlinker + ')(self)'])));
+      const offscreen = cursorMark.transferControlToOffscreen();
+      worker.postMessage({ canvas: offscreen, colour: null }, [offscreen]);
+      blinker.send = (message) => worker.postMessage(message);
+    } else {
+      cursorBlinker(blinker);
+      blinker.onmessage({ data: { canvas: cursorMark, colour: null } });
+      blinker.send = (message) => blinker.onmessage({ data: message });
+    }
+  }
+  let cursorBlink = null;  // what the blinker was last told
+  function blinkCursor(colour, frameZeroMs, frameMs) {
+    const blink = { colour: colour, zero: performance.timeOrigin + frameZeroMs, edgeMs: 8 * frameMs };
+    if (cursorBlink && ['colour', 'zero', 'edgeMs'].every((k) => blink[k] === cursorBlink[k])) {
+      return;  // blinking in phase
+    }
+    cursorBlink = blink;
+    window.vorlaineCursorClock = [frameZeroMs, frameMs];
+    tellBlinker();
+  }
+  // A hidden tab shows no cursor, so its blinker sleeps; shown again, it
+  // starts over at once in its phase.
+  function tellBlinker() {
+    if (blinker === null && cursorBlink.colour === null) return;  // nothing blinks yet
+    if (blinker === null) startBlinker();
+    blinker.send(document.hidden ? { colour: null } : cursorBlink);
+  }
+  document.addEventListener('visibilitychange', () => {
+    if (cursorBlink) tellBlinker();
+  });
   function showCursor(x, y, width, height, rgb, frameZeroMs, frameMs) {
     if (height <= 0) {
       cursorMark.hidden = true;
+      blinkCursor(null, frameZeroMs, frameMs);
       return;
     }
     const style = cursorMark.style;
@@ -90,22 +152,9 @@
     style.top = (y * 100) / kHeight + '%';
     style.width = (width * 100) / kWidth + '%';
     style.height = (height * 100) / kHeight + '%';
-    style.background = '#' + rgb.toString(16).padStart(6, '0');
     cursorMark.hidden = false;
-    const clock = frameZeroMs + '/' + frameMs;
-    if (cursorBlink && cursorMark.dataset.clock === clock) return;  // blinking in phase
-    // A new run's clock: the blink starts over in its phase.
-    cursorMark.dataset.clock = clock;
-    window.vorlaineCursorClock = [frameZeroMs, frameMs];
-    if (cursorBlink) cursorBlink.cancel();
-    cursorBlink = cursorMark.animate(
-        [
-          {opacity: 1, offset: 0, easing: 'step-end'},
-          {opacity: 0, offset: 0.5, easing: 'step-end'},
-          {opacity: 0, offset: 1},
-        ],
-        {duration: 16 * frameMs, iterations: Infinity});
-    cursorBlink.startTime = frameZeroMs;
+    // A new run's clock or a new colour: the blink starts over in its phase.
+    blinkCursor('#' + rgb.toString(16).padStart(6, '0'), frameZeroMs, frameMs);
   }
 
   function toBase64(bytes) {

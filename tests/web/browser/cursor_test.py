@@ -21,29 +21,42 @@ from browser_test import Keys  # noqa: E402
 
 CELL_WIDTH, CELL_HEIGHT = 9, 16
 
-# The cursor element in the canvas's own pixels, and its colour; None while
-# it is hidden.
-CURSOR = """
+# What the cursor's canvas shows, read through a canvas of one pixel: the
+# colour when lit, None when dark. The blinker draws it from a worker, so
+# only its pixel says which half of the blink is up.
+CURSOR_PIXEL = """
+function cursorPixel(mark) {
+  const probe = document.createElement('canvas');
+  probe.width = probe.height = 1;
+  const context = probe.getContext('2d');
+  context.drawImage(mark, 0, 0, 1, 1);
+  const [r, g, b, a] = context.getImageData(0, 0, 1, 1).data;
+  return a === 0 ? null : [r, g, b];
+}
+"""
+
+# The cursor element in the canvas's own pixels, and its colour (None while
+# it is dark); None while it is hidden.
+CURSOR = CURSOR_PIXEL + """
 const mark = document.getElementById('cursor');
 if (mark.hidden) return null;
 const c = document.getElementById('screen').getBoundingClientRect();
 const r = mark.getBoundingClientRect();
 const kx = 720 / c.width, ky = 400 / c.height;
-const rgb = getComputedStyle(mark).backgroundColor.match(/\\d+/g).map(Number);
 return [Math.round((r.left - c.left) * kx), Math.round((r.top - c.top) * ky),
-        Math.round(r.width * kx), Math.round(r.height * ky), rgb];
+        Math.round(r.width * kx), Math.round(r.height * ky), cursorPixel(mark)];
 """
 
-# The cursor's opacity at every animation frame for `arguments[0]` ms, with
-# the program's wake-ups before and after.
-BLINK_SAMPLES = """
+# Whether the cursor is lit at every animation frame for `arguments[0]` ms,
+# with the program's wake-ups before and after.
+BLINK_SAMPLES = CURSOR_PIXEL + """
 const done = arguments[arguments.length - 1];
 const mark = document.getElementById('cursor');
 const wakeUpsBefore = window.vorlaineWakeUps;
 const until = performance.now() + arguments[0];
 const samples = [];
 function sample(now) {
-  samples.push([now, Number(getComputedStyle(mark).opacity)]);
+  samples.push([now, cursorPixel(mark) !== null]);
   if (now < until) requestAnimationFrame(sample);
   else done([samples, window.vorlaineCursorClock, wakeUpsBefore, window.vorlaineWakeUps]);
 }
@@ -70,14 +83,19 @@ def open_field(driver, url, expected):
     """The rip form's first field, waiting for a key: the canvas with the
     page's cursor over it is the renderer's picture with the cursor lit."""
     driver.get(url)
+    enter_field(driver, expected)
+
+
+def enter_field(driver, expected):
+    """open_field on the run that is up."""
     page.wait_for_menu(driver, expected['menu.rgba'])
     page.type_keys(driver, Keys.ARROW_DOWN, Keys.ARROW_DOWN, Keys.ENTER)
     last = [None]
 
     def field_shown():
         shown = cursor(driver)
-        if shown is None:
-            return False
+        if shown is None or shown[4] is None:
+            return False  # hidden, or in the dark half of its blink
         last[0] = with_cursor(page.canvas_pixels(driver), shown)
         return last[0] == expected['field.rgba']
     try:
@@ -89,18 +107,20 @@ def open_field(driver, url, expected):
     time.sleep(0.5)  # the program has taken in everything: it waits
 
 
-def blinks_unwoken(driver, url, expected, downloads):
-    open_field(driver, url, expected)
+def check_blink_phase(driver, milliseconds=2000):
+    """Samples the cursor at every animation frame: lit exactly in the first
+    8 frames of every 16 of the console's clock, and the program not woken.
+    Returns the console's clock the page blinks by."""
     driver.set_script_timeout(30)
     samples, clock, wake_ups_before, wake_ups_after = driver.execute_async_script(
-        BLINK_SAMPLES, 2000)
+        BLINK_SAMPLES, milliseconds)
     assert wake_ups_after == wake_ups_before, (
         'the program woke %d times for the blinking cursor' % (wake_ups_after - wake_ups_before))
     frame_zero, frame_ms = clock
     edge_ms = 8 * frame_ms
     lit = dark = 0
     wrong = []
-    for now, opacity in samples:
+    for now, shown_lit in samples:
         since = now - frame_zero
         if min(since % edge_ms, edge_ms - since % edge_ms) < 25:
             continue  # an animation frame this close to an edge may show either half
@@ -109,10 +129,16 @@ def blinks_unwoken(driver, url, expected, downloads):
             lit += 1
         else:
             dark += 1
-        if (opacity == 1) != expected_lit:
-            wrong.append((round(since), opacity))
+        if shown_lit != expected_lit:
+            wrong.append((round(since), shown_lit))
     assert lit and dark, 'the samples missed a half of the blink: %d lit, %d dark' % (lit, dark)
     assert not wrong, 'out of phase with the console\'s frames at %r' % wrong[:10]
+    return clock
+
+
+def blinks_unwoken(driver, url, expected, downloads):
+    open_field(driver, url, expected)
+    check_blink_phase(driver)
 
 
 def one_cell_put(driver, url, expected, downloads):
