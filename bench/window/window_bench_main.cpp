@@ -34,6 +34,7 @@
 #include "app/program.h"
 #include "host/system_file_io.h"
 #include "screen/snapshot.h"
+#include "support/private_x_server.h"
 #include "vga/render_snapshot.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -228,52 +229,6 @@ std::int64_t Sleeps(pid_t pid) {
   });
 }
 
-// A private X server for the runs, if Xvfb is installed.
-class PrivateDesktop {
- public:
-  PrivateDesktop() {
-    display_ = 90 + getpid() % 100;
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-    if (std::filesystem::exists(socket)) return;
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::string name = ":" + std::to_string(display_);
-      int devNull = open("/dev/null", O_WRONLY);
-      dup2(devNull, 1);
-      dup2(devNull, 2);
-      // No reset when the last client leaves, as a desktop's server does
-      // not: each start then meets a server that is up, not one that is
-      // compiling its keymap anew.
-      execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-             "-noreset", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) {
-      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
-        pid_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    up_ = std::filesystem::exists(socket);
-  }
-  ~PrivateDesktop() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  PrivateDesktop(const PrivateDesktop&) = delete;
-  PrivateDesktop& operator=(const PrivateDesktop&) = delete;
-  bool up() const { return up_; }
-  std::string name() const { return ":" + std::to_string(display_); }
-
- private:
-  int display_ = 0;
-  pid_t pid_ = -1;
-  bool up_ = false;
-};
-
 struct IdleFigures {
   std::optional<double> idleMsPer10s;
   std::optional<double> wakeUpsPer10s;
@@ -362,13 +317,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  PrivateDesktop desktop;
+  // No reset when the last client leaves, as a desktop's server does not:
+  // each start then meets a server that is up, not one that is compiling
+  // its keymap anew.
+  support::PrivateXServer desktop("1920x1080x24", {"-noreset"});
   std::string driver;
-  if (desktop.up()) {
-    setenv("DISPLAY", desktop.name().c_str(), 1);
+  if (!desktop.display().empty()) {
+    setenv("DISPLAY", desktop.display().c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    driver = "x11 on Xvfb " + desktop.name();
+    driver = "x11 on Xvfb " + desktop.display();
   } else {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     driver = "dummy (no Xvfb; SDL polls every 1 ms there)";

@@ -27,10 +27,10 @@
 #include "app/program.h"
 #include "host/system_file_io.h"
 #include "key_wait_window.h"
-#include "private_x_server.h"
 #include "program_in_window.h"
 #include "sdl_events.h"
 #include "support/expected_form_file.h"
+#include "support/private_x_server.h"
 #include "support/scratch_dir.h"
 #include "window/sdl_library.h"
 #include "window/window_console.h"
@@ -42,6 +42,7 @@ namespace window {
 namespace {
 
 using namespace std::chrono_literals;
+using support::PrivateXServer;
 
 // The window with a user who types each step once the program waits for a
 // key with every key before taken; when the steps are done, `loss` takes

@@ -12,13 +12,14 @@
 #include <thread>
 
 #include "desktop_capture.h"
-#include "private_x_server.h"
 #include "sdl_events.h"
+#include "support/private_x_server.h"
 
 namespace window {
 namespace {
 
 using namespace std::chrono_literals;
+using support::PrivateXServer;
 
 // The program's window, once it is mapped (it is, by the first wait for a
 // key; the loop only covers a server that is slow to say so).

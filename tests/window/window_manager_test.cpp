@@ -16,13 +16,14 @@
 #include <thread>
 
 #include "desktop_capture.h"
-#include "private_x_server.h"
 #include "sdl_events.h"
+#include "support/private_x_server.h"
 
 namespace window {
 namespace {
 
 using namespace std::chrono_literals;
+using support::PrivateXServer;
 
 // openbox on the server, for as long as it lives.
 class PrivateWindowManager {

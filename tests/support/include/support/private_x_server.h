@@ -1,27 +1,39 @@
 #pragma once
 
-// An X server of a test's own (Xvfb), on a display number it picks itself.
+// An X server of a test's or a benchmark's own (Xvfb), on a display number
+// it picks itself; what it says goes to /dev/null.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
-namespace window {
+namespace support {
 
 class PrivateXServer {
  public:
-  // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH.
-  explicit PrivateXServer(const std::string& screen = "800x600x24") {
+  // `screen` is Xvfb's WIDTHxHEIGHTxDEPTH; `more` are further options.
+  explicit PrivateXServer(const std::string& screen = "800x600x24",
+                          const std::vector<std::string>& more = {}) {
     int fds[2];
     if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    std::vector<std::string> words{"Xvfb", "-displayfd", fd,  "-nolisten",
+                                   "tcp",  "-screen",    "0", screen};
+    words.insert(words.end(), more.begin(), more.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
       close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-             screen.c_str(), static_cast<char*>(nullptr));
+      int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, 1);
+      dup2(devNull, 2);
+      execvp("Xvfb", argv.data());
       _exit(127);
     }
     close(fds[1]);
@@ -51,4 +63,4 @@ class PrivateXServer {
   std::string display_;
 };
 
-}  // namespace window
+}  // namespace support
