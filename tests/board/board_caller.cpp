@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -111,17 +112,29 @@ BoardCaller::BoardCaller(const CallerOptions& options)
     }
     return;
   }
+  // pair[1] is the program's end; with pipes, its output's, and input[0]
+  // its input's.
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
-  fd_ = pair[0];
-  if (options.linkBuffer > 0) {
+  int input[2] = {-1, -1};
+  if (options.pipes) {
+    if (pipe2(pair, O_CLOEXEC) != 0 || pipe2(input, O_CLOEXEC) != 0) return;
+    inputFd_ = input[1];
+    fcntl(inputFd_, F_SETFL, O_NONBLOCK);
+    if (options.linkBuffer > 0) fcntl(pair[1], F_SETPIPE_SZ, options.linkBuffer);
+  } else if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    return;
+  } else if (options.linkBuffer > 0) {
     setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &options.linkBuffer, sizeof options.linkBuffer);
   }
+  fd_ = pair[0];
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   const std::string errPath =
       options.stderrFile.empty() ? std::string("/dev/null") : options.stderrFile.string();
-  if (options.socketHandle < 0) {
+  if (options.pipes) {
+    posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
+  } else if (options.socketHandle < 0) {
     posix_spawn_file_actions_adddup2(&actions, pair[1], 0);
     posix_spawn_file_actions_adddup2(&actions, pair[1], 1);
   } else {
@@ -140,6 +153,7 @@ BoardCaller::BoardCaller(const CallerOptions& options)
   if (posix_spawn(&pid, APPGEN_PATH, &actions, nullptr, argv.data(), environ) == 0) pid_ = pid;
   posix_spawn_file_actions_destroy(&actions);
   close(pair[1]);
+  if (input[0] >= 0) close(input[0]);
   fcntl(fd_, F_SETFL, O_NONBLOCK);
 }
 
@@ -149,13 +163,31 @@ BoardCaller::~BoardCaller() {
     waitpid(pid_, nullptr, 0);
   }
   if (fd_ >= 0) close(fd_);
+  if (inputFd_ >= 0) close(inputFd_);
+}
+
+ssize_t BoardCaller::Put(const char* data, std::size_t length) {
+  if (inputFd_ < 0) return send(fd_, data, length, MSG_NOSIGNAL);
+  // A pipe has no MSG_NOSIGNAL: a program gone shows as EPIPE only with
+  // SIGPIPE held off.
+  sigset_t pipeSignal, before;
+  sigemptyset(&pipeSignal);
+  sigaddset(&pipeSignal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSignal, &before);
+  ssize_t n = write(inputFd_, data, length);
+  if (n < 0 && errno == EPIPE) {
+    timespec none{};
+    sigtimedwait(&pipeSignal, nullptr, &none);
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return n;
 }
 
 void BoardCaller::Send(std::string_view bytes) {
   std::size_t at = 0;
   const Clock::time_point end = Clock::now() + 10s;
   while (at < bytes.size() && !closed_ && Clock::now() < end) {
-    ssize_t n = send(fd_, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    ssize_t n = Put(bytes.data() + at, bytes.size() - at);
     if (n > 0) {
       at += static_cast<std::size_t>(n);
     } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -172,7 +204,8 @@ void BoardCaller::Signal(int signal) const {
 
 void BoardCaller::HangUp() {
   if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  if (inputFd_ >= 0) close(inputFd_);
+  fd_ = inputFd_ = -1;
   closed_ = true;
 }
 
@@ -252,7 +285,7 @@ void BoardCaller::TakeTelnet(std::string_view bytes) {
       reply.clear();
     }
     command_.clear();
-    if (!reply.empty()) send(fd_, reply.data(), reply.size(), MSG_NOSIGNAL);
+    if (!reply.empty()) Put(reply.data(), reply.size());
   }
   shown_ += data;
   vt_.Feed(options_.utf8Client ? data : Cp437Stream(data));
@@ -324,6 +357,18 @@ int BoardCaller::Unread() const {
   int queued = 0;
   if (fd_ < 0 || ioctl(fd_, FIONREAD, &queued) != 0) return 0;
   return queued;
+}
+
+std::string DoorSys(const std::string& node) {
+  std::vector<std::string> lines(52, "");
+  lines[0] = "COM0:";
+  lines[3] = node;
+  lines[18] = "30";
+  lines[19] = "GR";
+  lines[35] = "zork";
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
 }
 
 }  // namespace boardtest

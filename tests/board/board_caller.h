@@ -42,6 +42,9 @@ struct CallerOptions {
   // The send buffer of the program's end of the connection, in bytes; 0
   // leaves the system's.
   int linkBuffer = 0;
+  // Standard input and output are two pipes, as a board hands a local
+  // door, not one socket.
+  bool pipes = false;
 };
 
 class BoardCaller {
@@ -85,10 +88,13 @@ class BoardCaller {
   // Reads what is there within `ms`; false once the connection closed.
   bool Pump(int ms);
   void TakeTelnet(std::string_view bytes);
+  // Writes to the program's input, without blocking.
+  ssize_t Put(const char* data, std::size_t length);
 
   CallerOptions options_;
   support::VtermScreen vt_;
-  int fd_ = -1;
+  int fd_ = -1;       // read from the program, and written to it unless...
+  int inputFd_ = -1;  // ...its input is a pipe of its own
   pid_t pid_ = -1;
   bool closed_ = false;
   std::optional<int> status_;
@@ -117,5 +123,8 @@ std::string ReadWhole(const std::filesystem::path& path);
 
 // Whether the program exited with `code`.
 ::testing::AssertionResult ExitedWith(const std::optional<int>& status, int code);
+
+// A DOOR.SYS of 52 lines: COM0: (local), node, minutes left, graphics, alias.
+std::string DoorSys(const std::string& node);
 
 }  // namespace boardtest

@@ -25,13 +25,29 @@ using support::ScratchDir;
 // Small enough that one screen fills it.
 constexpr int kSmallLink = 4096;
 
-class StalledCallerTest : public ::testing::TestWithParam<int> {};
+struct StalledCaller {
+  std::string name;
+  int signal;
+  // A door on two pipes (DOOR.SYS, standard input and output), else a
+  // telnet caller on a socket.
+  bool doorOnPipes;
+};
+
+class StalledCallerTest : public ::testing::TestWithParam<StalledCaller> {};
 
 TEST_P(StalledCallerTest, EndRequestWritesTheMarkedFormAndEndsPromptlyAsTheSignal) {
-  ScratchDir forms;
-  BoardCaller caller({.arguments = {"--telnet", "--output-dir", forms.path().string()},
-                      .telnetClient = true,
-                      .linkBuffer = kSmallLink});
+  ScratchDir dir, forms;
+  CallerOptions options{.arguments = {"--telnet", "--output-dir", forms.path().string()},
+                        .telnetClient = true,
+                        .linkBuffer = kSmallLink};
+  if (GetParam().doorOnPipes) {
+    dir.Write("door.sys", DoorSys("3"));
+    options = {
+        .arguments = {"--door", (dir / "door.sys").string(), "--output-dir", forms.path().string()},
+        .linkBuffer = kSmallLink,
+        .pipes = true};
+  }
+  BoardCaller caller(options);
   ASSERT_TRUE(caller.AwaitText(4, 17, "ans> \xFA\xFA")) << caller.Text(1, 17, 80);
   caller.Send("\r");
   ASSERT_TRUE(caller.AwaitText(5, 3, "handle:")) << caller.Text(1, 3, 80);
@@ -44,18 +60,22 @@ TEST_P(StalledCallerTest, EndRequestWritesTheMarkedFormAndEndsPromptlyAsTheSigna
   ASSERT_GE(caller.Unread(), kSmallLink / 2) << "the link never filled";
   // Had the program waited for the caller, the end would come only once it
   // gave the caller up, a minute later.
-  caller.Signal(GetParam());
+  caller.Signal(GetParam().signal);
   std::optional<int> status = caller.AwaitEndUnread(10s);
   ASSERT_TRUE(status.has_value()) << "still running 10 s after the end request";
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam()) << *status;
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == GetParam().signal) << *status;
   std::vector<fs::path> sessions = SessionFolders(forms.path());
   ASSERT_EQ(sessions.size(), 1u);
   EXPECT_EQ(ReadWhole(sessions[0] / "ans_app.qel"),
             support::ExpectedArtistFile({"zork", "ann smith"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StalledCallerTest, ::testing::Values(SIGHUP, SIGTERM),
-                         [](const auto& info) { return std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Links, StalledCallerTest,
+                         ::testing::Values(StalledCaller{"TelnetHangUp", SIGHUP, false},
+                                           StalledCaller{"TelnetTerminate", SIGTERM, false},
+                                           StalledCaller{"DoorOnPipesHangUp", SIGHUP, true},
+                                           StalledCaller{"DoorOnPipesTerminate", SIGTERM, true}),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace boardtest

@@ -47,19 +47,6 @@ void FillFirstForm(BoardCaller& caller) {
   caller.Follow(300ms);
 }
 
-// A DOOR.SYS of 52 lines: COM0: (local), node, minutes left, graphics, alias.
-std::string DoorSys(const std::string& node) {
-  std::vector<std::string> lines(52, "");
-  lines[0] = "COM0:";
-  lines[3] = node;
-  lines[18] = "30";
-  lines[19] = "GR";
-  lines[35] = "zork";
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 struct DoorRun {
   std::string name;
   int socketHandle;  // -1: standard input and output

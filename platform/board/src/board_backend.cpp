@@ -58,8 +58,9 @@ void GiveBackInHandler(bool) {
   errno = savedErrno;
 }
 
-bool Prepare(const BoardSetup& setup) {
-  gState.outFd = setup.outFd;
+// `outFd`: the connection as the backend writes it, without blocking.
+bool Prepare(const BoardSetup& setup, int outFd) {
+  gState.outFd = outFd;
   gState.gone = 0;
   gState.ttyFd = -1;
   if (isatty(setup.inFd) && tcgetattr(setup.inFd, &gState.original) == 0) {
@@ -114,10 +115,13 @@ void OpenTelnet(int inFd, int outFd, Telnet& telnet, Nanos wait, TelnetOutput& o
 }
 
 BoardBackend::BoardBackend(const BoardSetup& setup, Telnet telnet, std::string_view early)
-    : StreamBackend({.in = setup.inFd, .out = setup.outFd}, setup.caps),
+    // A socket is written with send() that never blocks; a pipe or a
+    // terminal (a local door's) is opened anew without blocking.
+    : StreamBackend(stream::NonBlockingEnds(setup.inFd, setup.outFd), setup.caps),
       setup_(setup),
       telnet_(std::move(telnet)),
-      policy_((Prepare(setup), host::SignalPolicyOptions{.giveBack = &GiveBackInHandler})) {
+      policy_(
+          (Prepare(setup, OutFd()), host::SignalPolicyOptions{.giveBack = &GiveBackInHandler})) {
   WriteRaw(kTakeOver);
   ApplySize(setup_.size);
   // A client that draws code page 437 types in it too.

@@ -1,11 +1,14 @@
 #include "stream/stream_backend.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <limits>
+#include <string>
 
 #include "host/signal_policy.h"
 
@@ -13,8 +16,35 @@ namespace stream {
 
 using screen::Nanos;
 
+int ReopenNonBlocking(int fd) {
+  std::string path = "/proc/self/fd/" + std::to_string(fd);
+  int opened = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (opened < 0) return -1;
+  struct stat was {
+  }, is{};
+  const bool same = fstat(fd, &was) == 0 && fstat(opened, &is) == 0 &&
+                    ((S_ISCHR(is.st_mode) && S_ISCHR(was.st_mode) && is.st_rdev == was.st_rdev) ||
+                     (S_ISFIFO(is.st_mode) && S_ISFIFO(was.st_mode) && is.st_dev == was.st_dev &&
+                      is.st_ino == was.st_ino));
+  if (!same) {
+    close(opened);
+    return -1;
+  }
+  return opened;
+}
+
+StreamEnds NonBlockingEnds(int in, int out) {
+  int own = ReopenNonBlocking(out);
+  if (own < 0) return {.in = in, .out = out};
+  return {.in = in, .out = own, .ownsOut = true};
+}
+
 StreamBackend::StreamBackend(const StreamEnds& ends, const bytestream::TerminalCaps& caps)
     : ends_(ends), presenter_(caps) {}
+
+StreamBackend::~StreamBackend() {
+  if (ends_.ownsOut) close(ends_.out);
+}
 
 void StreamBackend::Await(Nanos deadline, bool wakeOnInput) {
   if (EventWaiting()) return;

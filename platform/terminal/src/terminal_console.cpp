@@ -24,28 +24,6 @@ constexpr int kFullSizeRows = screen::kRows - 1;
 // The palette probe's questions take two round trips.
 constexpr Nanos kPaletteVerdictWait = 100'000'000;
 
-// The terminal behind `fd` opened once more, as a descriptor of its own
-// that never blocks: the flag on `fd` itself would be shared with the shell.
-// -1 when it cannot be opened as the same terminal.
-int OpenNonBlocking(int fd) {
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  int opened = open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (opened < 0) return -1;
-  struct stat a {
-  }, b{};
-  if (fstat(fd, &a) != 0 || fstat(opened, &b) != 0 || a.st_rdev != b.st_rdev ||
-      !S_ISCHR(b.st_mode)) {
-    close(opened);
-    return -1;
-  }
-  return opened;
-}
-
-stream::StreamEnds EndsOf(const TerminalSetup& setup) {
-  int frameFd = OpenNonBlocking(setup.outFd);
-  return {.in = setup.inFd, .out = frameFd >= 0 ? frameFd : setup.outFd};
-}
-
 }  // namespace
 
 screen::MachineConfig MachineOf(const TerminalSetup& setup) {
@@ -56,9 +34,8 @@ screen::MachineConfig MachineOf(const TerminalSetup& setup) {
 }
 
 TerminalBackend::TerminalBackend(const TerminalSetup& setup)
-    : StreamBackend(EndsOf(setup), setup.caps),
+    : StreamBackend(stream::NonBlockingEnds(setup.inFd, setup.outFd), setup.caps),
       setup_(setup),
-      ownFrameFd_(OutFd() != setup.outFd),
       guard_(setup.inFd, setup.outFd, setup.original,
              bytestream::GiveBackSequence(setup.caps, setup.cursorShapes)) {
   TakeTerminal();
@@ -94,7 +71,6 @@ void TerminalBackend::ReadAnswersUntil(Nanos deadline, const std::function<bool(
 TerminalBackend::~TerminalBackend() {
   FlushAll();
   GiveBack();
-  if (ownFrameFd_) close(OutFd());
 }
 
 void TerminalBackend::TakeTerminal() {

@@ -34,14 +34,29 @@ namespace stream {
 inline constexpr screen::Nanos kEndWriteWait = 500'000'000;
 
 // The two ends of the stream: keys are read from `in`, frames written to
-// `out`.
+// `out`. With `ownsOut`, `out` is the backend's own and closed with it.
 struct StreamEnds {
   int in = 0;
   int out = 1;
+  bool ownsOut = false;
 };
+
+// The terminal or pipe behind `fd` opened once more, as a descriptor of its
+// own that never blocks: the flag on `fd` itself would be shared with
+// whoever else holds it (the shell, the board). -1 for anything else, or
+// when it cannot be opened as the same terminal or pipe.
+int ReopenNonBlocking(int fd);
+
+// The ends for output to `out`: opened anew without blocking where it can
+// be, else `out` itself.
+StreamEnds NonBlockingEnds(int in, int out);
 
 class StreamBackend : public host::ProcessBackend {
  public:
+  // Closes the output if it is the backend's own; the backend has written
+  // its last bytes by then.
+  ~StreamBackend() override;
+
   void Await(screen::Nanos deadline, bool wakeOnInput) override;
   bool Read(screen::KeyQueue& keys) override;
   bool Show(const screen::Snapshot& snapshot) override;

@@ -73,9 +73,6 @@ class TerminalBackend final : public stream::StreamBackend {
   void PutBack(const host::ProcessEnd& end) override;
 
   TerminalSetup setup_;
-  // The frames go to the terminal opened anew without blocking, or to the
-  // output descriptor itself where that fails.
-  bool ownFrameFd_ = false;
   PaletteProbe probe_;
   bool paletteSwitched_ = false;  // since the last Poll
   SignalGuard guard_;
